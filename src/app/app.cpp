@@ -1,0 +1,18 @@
+#include "app/app.h"
+
+#include <cstdio>
+
+#include "app/headless.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/data_folder.h"
+
+int RunApp(const AppOptions& options) {
+  engine::Log::SetVerbose(true);
+  if (!options.dataDir.empty()) engine::DataFolder::SetPath(options.dataDir);
+  if (options.seed) engine::Random::InitState(*options.seed);
+  if (!options.headless) {
+    std::fprintf(stderr, "bedlam: window mode is not built yet; running headless\n");
+  }
+  return RunHeadless(options);
+}

@@ -1,0 +1,37 @@
+// The bedlam executable: the game in a window, headless runs, and the content checker.
+#include <cstdio>
+#include <exception>
+
+#include "app/app.h"
+#include "app/options.h"
+#include "engine/content/check_content.h"
+#include "engine/content/content_error.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = ParseOptions(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "bedlam: %s\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (!options->contentDir.empty()) engine::Content::SetRoot(options->contentDir);
+  if (options->checkContent) {
+    const auto errors = engine::CheckAllContent();
+    for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.Message().c_str());
+    if (errors.empty()) std::printf("content OK: %s\n", engine::Content::Root().c_str());
+    return errors.empty() ? 0 : 1;
+  }
+  try {
+    return RunApp(*options);
+  } catch (const engine::ContentException& e) {
+    std::fprintf(stderr, "bedlam: bad content:\n%s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bedlam: %s\n", e.what());
+    return 1;
+  }
+}

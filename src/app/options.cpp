@@ -1,0 +1,77 @@
+#include "app/options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+const char* UsageText() {
+  return "usage: bedlam [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR]\n"
+         "              [--content DIR] [--scene NAME|PATH] [--screenshot FILE.png] [--script FILE]\n"
+         "       bedlam --check-content [--content DIR]\n";
+}
+
+namespace {
+bool ParseInt(std::string_view text, long long& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const std::string s(text);
+  out = std::strtoll(s.c_str(), &end, 10);
+  return end && *end == '\0';
+}
+}  // namespace
+
+std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error) {
+  AppOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--check-content") {
+      o.checkContent = true;
+    } else if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--frames" || arg == "--seed") {
+      long long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || n < 0) {
+        error = std::string(arg) + " needs a whole number, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      if (arg == "--frames") o.frames = int(n);
+      else o.seed = unsigned(n);
+    } else if (arg == "--seconds") {
+      if (!value(v)) return std::nullopt;
+      char* end = nullptr;
+      const double s = std::strtod(v.c_str(), &end);
+      if (!end || *end != '\0' || s < 0) {
+        error = "--seconds needs a number of seconds, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.seconds = s;
+    } else if (arg == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (arg == "--content") {
+      if (!value(o.contentDir)) return std::nullopt;
+    } else if (arg == "--scene") {
+      if (!value(v)) return std::nullopt;
+      // A bare name means a scene of the content's scenes folder.
+      o.scene = v.find('/') == std::string::npos && v.find(".json") == std::string::npos ? "scenes/" + v + ".json" : v;
+    } else if (arg == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (arg == "--script") {
+      if (!value(o.script)) return std::nullopt;
+    } else {
+      error = "unknown argument \"" + std::string(arg) + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}

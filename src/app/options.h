@@ -1,0 +1,22 @@
+#pragma once
+// The command line of the bedlam executable.
+#include <optional>
+#include <string>
+
+struct AppOptions {
+  bool headless = false;
+  bool checkContent = false;
+  std::optional<int> frames;
+  std::optional<double> seconds;
+  std::optional<unsigned> seed;
+  std::string dataDir;
+  std::string contentDir;
+  std::string scene = "scenes/game.json";
+  std::string screenshot;
+  std::string script;
+  bool help = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and fills `error`.
+std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error);
+const char* UsageText();

@@ -1,0 +1,88 @@
+#include "engine/content/assets.h"
+
+#include <filesystem>
+#include <set>
+
+#include "engine/content/content_error.h"
+
+namespace engine {
+namespace {
+struct CacheKey {
+  std::type_index type;
+  std::string path;
+  bool operator<(const CacheKey& o) const { return type != o.type ? type < o.type : path < o.path; }
+};
+std::map<CacheKey, std::shared_ptr<void>>& Cache() {
+  static std::map<CacheKey, std::shared_ptr<void>> cache;
+  return cache;
+}
+// Paths being loaded right now, to turn a template that includes itself into an error.
+std::set<std::string>& Loading() {
+  static std::set<std::string> loading;
+  return loading;
+}
+}  // namespace
+
+std::map<std::type_index, Assets::TypeEntry>& Assets::Types() {
+  static std::map<std::type_index, TypeEntry> types;
+  return types;
+}
+
+std::string Assets::TypeName(std::type_index type) {
+  auto it = Types().find(type);
+  return it == Types().end() ? std::string(type.name()) : it->second.name;
+}
+
+std::shared_ptr<void> Assets::LoadAs(std::type_index type, const std::string& path, ReadContext& ctx) {
+  auto typeIt = Types().find(type);
+  if (typeIt == Types().end()) {
+    ctx.ErrorText("an asset type that can be loaded", "an unregistered type");
+    return nullptr;
+  }
+  const CacheKey key{type, path};
+  if (auto it = Cache().find(key); it != Cache().end()) return it->second;
+  if (Loading().count(path)) {
+    ctx.ErrorText("an asset that does not contain itself", "\"" + path + "\" again while loading it");
+    return nullptr;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(Content::FullPath(path), ec)) {
+    ctx.ErrorText("the path of an existing " + typeIt->second.name + " file", "\"" + path + "\"");
+    return nullptr;
+  }
+  Loading().insert(path);
+  const std::size_t before = ctx.errorCount();
+  const std::string savedFile = ctx.file(), savedPointer = ctx.pointer();
+  auto* savedReferences = ctx.references;
+  ctx.SetLocation(path, "");
+  ctx.references = nullptr;
+  std::shared_ptr<void> asset;
+  try {
+    asset = typeIt->second.load(path, ctx);
+  } catch (...) {
+    Loading().erase(path);
+    ctx.SetLocation(savedFile, savedPointer);
+    ctx.references = savedReferences;
+    throw;
+  }
+  Loading().erase(path);
+  ctx.SetLocation(savedFile, savedPointer);
+  ctx.references = savedReferences;
+  if (!asset || ctx.errorCount() != before) return asset ? asset : nullptr;
+  Cache()[key] = asset;
+  return asset;
+}
+
+bool Assets::LoadByTypeName(const std::string& typeName, const std::string& path, ReadContext& ctx) {
+  for (auto& [type, entry] : Types()) {
+    if (entry.name == typeName) {
+      LoadAs(type, path, ctx);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Assets::Clear() { Cache().clear(); }
+
+}  // namespace engine

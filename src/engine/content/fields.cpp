@@ -1,0 +1,257 @@
+#include "engine/content/fields.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/registry.h"
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+bool ReadValue(const json& j, bool& out, ReadContext& ctx) {
+  if (!j.is_boolean()) {
+    ctx.Error("true or false", j);
+    return false;
+  }
+  out = j.get<bool>();
+  return true;
+}
+
+bool ReadValue(const json& j, int& out, ReadContext& ctx) {
+  if (!j.is_number_integer()) {
+    ctx.Error("an integer", j);
+    return false;
+  }
+  out = j.get<int>();
+  return true;
+}
+
+bool ReadValue(const json& j, double& out, ReadContext& ctx) {
+  if (!j.is_number()) {
+    ctx.Error("a number", j);
+    return false;
+  }
+  out = j.get<double>();
+  return true;
+}
+
+bool ReadValue(const json& j, float& out, ReadContext& ctx) {
+  double d = 0;
+  if (!ReadValue(j, d, ctx)) return false;
+  out = float(d);
+  return true;
+}
+
+bool ReadValue(const json& j, std::string& out, ReadContext& ctx) {
+  if (!j.is_string()) {
+    ctx.Error("a text", j);
+    return false;
+  }
+  out = j.get<std::string>();
+  return true;
+}
+
+namespace {
+template <int N>
+bool ReadFloats(const json& j, float* out, ReadContext& ctx, const char* what) {
+  if (!j.is_array() || j.size() != N) {
+    ctx.Error(what, j);
+    return false;
+  }
+  for (int i = 0; i < N; ++i) {
+    if (!j[i].is_number()) {
+      ctx.Error(what, j);
+      return false;
+    }
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+}  // namespace
+
+bool ReadValue(const json& j, glm::vec2& out, ReadContext& ctx) {
+  return ReadFloats<2>(j, &out.x, ctx, "an array of 2 numbers");
+}
+bool ReadValue(const json& j, glm::vec3& out, ReadContext& ctx) {
+  return ReadFloats<3>(j, &out.x, ctx, "an array of 3 numbers");
+}
+
+bool ReadValue(const json& j, glm::vec4& out, ReadContext& ctx) {
+  const char* what = "a colour: [r, g, b], [r, g, b, a] or \"#RRGGBB\"";
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    unsigned r, g, b, a = 255;
+    const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+                    (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+    if (!ok) {
+      ctx.Error(what, j);
+      return false;
+    }
+    out = glm::vec4(r, g, b, a) / 255.0f;
+    return true;
+  }
+  if (j.is_array() && j.size() == 3) {
+    glm::vec3 rgb;
+    if (!ReadFloats<3>(j, &rgb.x, ctx, what)) return false;
+    out = glm::vec4(rgb, 1.0f);
+    return true;
+  }
+  return ReadFloats<4>(j, &out.x, ctx, what);
+}
+
+bool ReadValue(const json& j, glm::quat& out, ReadContext& ctx) {
+  glm::vec3 euler;
+  if (!ReadFloats<3>(j, &euler.x, ctx, "Euler angles in degrees [x, y, z]")) return false;
+  out = QuatFromEuler(euler);
+  return true;
+}
+
+bool ReadValue(const json& j, AnimationCurve& out, ReadContext& ctx) {
+  if (!j.is_array()) {
+    ctx.Error("a curve: an array of [time, value] keys", j);
+    return false;
+  }
+  std::vector<std::pair<float, float>> points;
+  std::vector<CurveKey> keys;
+  bool explicitTangents = false;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    auto scope = ctx.At(i);
+    const json& k = j[i];
+    if (k.is_array() && k.size() == 2 && k[0].is_number() && k[1].is_number()) {
+      points.emplace_back(k[0].get<float>(), k[1].get<float>());
+    } else if (k.is_object() && k.contains("time") && k.contains("value")) {
+      explicitTangents = true;
+      CurveKey key;
+      if (!ReadValue(k["time"], key.time, ctx) || !ReadValue(k["value"], key.value, ctx)) return false;
+      if (k.contains("inTangent") && !ReadValue(k["inTangent"], key.inTangent, ctx)) return false;
+      if (k.contains("outTangent") && !ReadValue(k["outTangent"], key.outTangent, ctx)) return false;
+      keys.push_back(key);
+      points.emplace_back(key.time, key.value);
+    } else {
+      ctx.Error("a key [time, value] or {\"time\", \"value\"}", k);
+      return false;
+    }
+  }
+  out = explicitTangents ? AnimationCurve(std::move(keys)) : AnimationCurve::FromPoints(points);
+  return true;
+}
+
+bool QueueReference(const json& j, ReadContext& ctx, bool objectOnly,
+                    std::function<bool(GameObject&, const std::string&, ReadContext&)> assign) {
+  if (j.is_null()) return true;
+  const char* what = objectOnly ? "a reference \"#path/to/Object\" or null"
+                                : "a reference \"#path/to/Object:Type\" or null";
+  if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '#') {
+    ctx.Error(what, j);
+    return false;
+  }
+  if (!ctx.references) {
+    ctx.ErrorText("no object reference outside a template", DescribeJson(j));
+    return false;
+  }
+  const std::string text = j.get<std::string>().substr(1);
+  const auto colon = text.find(':');
+  PendingReference ref;
+  ref.path = text.substr(0, colon);
+  ref.typeName = colon == std::string::npos ? "" : text.substr(colon + 1);
+  if (objectOnly && !ref.typeName.empty()) {
+    ctx.Error("a reference to an object, without \":Type\"", j);
+    return false;
+  }
+  ref.file = ctx.file();
+  ref.pointer = ctx.pointer();
+  ref.assign = [assign, typeName = ref.typeName](GameObject& target, ReadContext& c) {
+    return assign(target, typeName, c);
+  };
+  ctx.references->push_back(std::move(ref));
+  return true;
+}
+
+bool ReadValue(const json& j, Ref<GameObject>& out, ReadContext& ctx) {
+  Ref<GameObject>* slot = &out;
+  return QueueReference(j, ctx, true, [slot](GameObject& target, const std::string&, ReadContext&) {
+    *slot = &target;
+    return true;
+  });
+}
+
+bool ResolveComponentReference(GameObject& target, const std::string& typeName, ReadContext& ctx,
+                               const std::function<bool(Component*)>& accept, const char* fieldTypeName) {
+  if (typeName.empty()) {
+    for (const auto& c : target.components())
+      if (accept(c.get())) return true;
+    ctx.ErrorText(std::string("a component of the field's type on \"") + target.name() + "\"",
+                  std::string("none (") + fieldTypeName + ")");
+    return false;
+  }
+  for (const auto& c : target.components()) {
+    const ComponentType* type = TypeOf(*c);
+    const bool named = typeName == "Transform" ? c.get() == &target.transform() : (type && type->name == typeName);
+    if (!named) continue;
+    if (accept(c.get())) return true;
+    ctx.ErrorText("a component that fits the field", "\"" + typeName + "\", which does not");
+    return false;
+  }
+  ctx.ErrorText("a \"" + typeName + "\" component on \"" + target.name() + "\"", "none");
+  return false;
+}
+
+bool ReadEventBindings(const json& j, ReadContext& ctx, std::type_index signature,
+                       std::function<void(Component& target, const std::any& method)> bind) {
+  if (!j.is_array()) {
+    ctx.Error("an array of bindings {\"target\": \"#path:Type\", \"method\": \"Name\"}", j);
+    return false;
+  }
+  bool ok = true;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    auto scope = ctx.At(i);
+    const json& b = j[i];
+    if (!b.is_object() || !b.contains("target") || !b.contains("method") || !b["method"].is_string() ||
+        !b["target"].is_string() || b["target"].get<std::string>().find(':') == std::string::npos) {
+      ctx.Error("a binding {\"target\": \"#path:Type\", \"method\": \"Name\"}", b);
+      ok = false;
+      continue;
+    }
+    const std::string method = b["method"].get<std::string>();
+    auto targetScope = ctx.At("target");
+    ok = QueueReference(b["target"], ctx, false,
+                        [method, signature, bind](GameObject& target, const std::string& typeName, ReadContext& c) {
+                          return ResolveComponentReference(
+                              target, typeName, c,
+                              [&](Component* component) {
+                                const ComponentType* type = TypeOf(*component);
+                                const ComponentType::Method* m = type ? type->FindMethod(method, signature) : nullptr;
+                                if (!m) {
+                                  c.ErrorText("an operation of " + typeName + " that fits the event",
+                                              "\"" + method + "\"");
+                                  return true;  // reported; stop looking
+                                }
+                                bind(*component, m->invoke);
+                                return true;
+                              },
+                              "component");
+                        }) &&
+         ok;
+  }
+  return ok;
+}
+
+bool ReadJsonFile(const std::string& contentPath, json& out, ReadContext& ctx) {
+  std::ifstream in(Content::FullPath(contentPath), std::ios::binary);
+  if (!in) {
+    ctx.ErrorText("a readable file", "\"" + contentPath + "\" missing or unreadable");
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  try {
+    out = json::parse(buffer.str());
+  } catch (const json::parse_error& e) {
+    ctx.ErrorText("valid JSON", std::string("a syntax error: ") + e.what());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

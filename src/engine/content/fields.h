@@ -1,0 +1,274 @@
+#pragma once
+// Reading content values into C++ fields, and the field tables that name a type's fields.
+//
+// A type describes itself with
+//   template <class Table> static void Fields(Table& t) { t.Field("mass", &Rigidbody::mass); }
+// and, for components, operations that events may call by name:
+//   t.Method("StartGameplayButtonPressed", &UIManager::StartGameplayButtonPressed);
+#include <any>
+#include <array>
+#include <concepts>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/content/assets.h"
+#include "engine/content/read_context.h"
+#include "engine/core/curve.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+struct ComponentType;
+
+// Enumerations read from their member names (or their numbers): specialise with
+//   template <> struct EnumNames<ControlType> { static constexpr std::array<std::pair<const char*, ControlType>, 2> values{{...}}; };
+template <class E>
+struct EnumNames;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+
+template <class E>
+  requires NamedEnum<E>
+const char* EnumName(E value) {
+  for (const auto& [name, v] : EnumNames<E>::values)
+    if (v == value) return name;
+  return "";
+}
+
+bool ReadValue(const json& j, bool& out, ReadContext& ctx);
+bool ReadValue(const json& j, int& out, ReadContext& ctx);
+bool ReadValue(const json& j, float& out, ReadContext& ctx);
+bool ReadValue(const json& j, double& out, ReadContext& ctx);
+bool ReadValue(const json& j, std::string& out, ReadContext& ctx);
+bool ReadValue(const json& j, glm::vec2& out, ReadContext& ctx);
+bool ReadValue(const json& j, glm::vec3& out, ReadContext& ctx);
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+bool ReadValue(const json& j, glm::vec4& out, ReadContext& ctx);
+// Rotations: Euler angles in degrees [x, y, z].
+bool ReadValue(const json& j, glm::quat& out, ReadContext& ctx);
+// Curves: [[time, value], ...] or [{"time", "value", "inTangent", "outTangent"}, ...].
+bool ReadValue(const json& j, AnimationCurve& out, ReadContext& ctx);
+// A reference to an object of the same template: "#path/to/Object" (or null for none).
+bool ReadValue(const json& j, Ref<GameObject>& out, ReadContext& ctx);
+// Events bound by name: [{"target": "#path:Type", "method": "Operation"}, ...].
+bool ReadEventBindings(const json& j, ReadContext& ctx, std::type_index signature,
+                       std::function<void(Component& target, const std::any& method)> bind);
+
+template <class E>
+  requires NamedEnum<E>
+bool ReadValue(const json& j, E& out, ReadContext& ctx) {
+  if (j.is_string()) {
+    for (const auto& [name, v] : EnumNames<E>::values)
+      if (j.get<std::string>() == name) {
+        out = v;
+        return true;
+      }
+  } else if (j.is_number_integer()) {
+    for (const auto& [name, v] : EnumNames<E>::values)
+      if (static_cast<long long>(v) == j.get<long long>()) {
+        out = v;
+        return true;
+      }
+  }
+  std::string expected = "one of";
+  for (const auto& [name, v] : EnumNames<E>::values) expected += std::string(" \"") + name + "\"";
+  ctx.Error(expected, j);
+  return false;
+}
+
+// A reference to a component of the same template: "#path:Type" (or "#path" for the first
+// component of the field's type on that object).
+bool ResolveComponentReference(GameObject& target, const std::string& typeName, ReadContext& ctx,
+                               const std::function<bool(Component*)>& accept, const char* fieldTypeName);
+bool QueueReference(const json& j, ReadContext& ctx, bool objectOnly,
+                    std::function<bool(GameObject&, const std::string& typeName, ReadContext&)> assign);
+
+template <class T>
+  requires std::is_base_of_v<Component, T>
+bool ReadValue(const json& j, Ref<T>& out, ReadContext& ctx) {
+  Ref<T>* slot = &out;
+  return QueueReference(j, ctx, false, [slot](GameObject& target, const std::string& typeName, ReadContext& c) {
+    return ResolveComponentReference(
+        target, typeName, c,
+        [slot](Component* component) {
+          T* typed = dynamic_cast<T*>(component);
+          if (!typed) return false;
+          *slot = typed;
+          return true;
+        },
+        typeid(T).name());
+  });
+}
+
+template <class T>
+bool ReadValue(const json& j, AssetRef<T>& out, ReadContext& ctx) {
+  if (j.is_null()) {
+    out = AssetRef<T>();
+    return true;
+  }
+  if (!j.is_string() || j.get<std::string>().empty()) {
+    ctx.Error("the content path of " + Assets::TypeName(typeid(T)) + " asset, or null", j);
+    return false;
+  }
+  const std::string path = j.get<std::string>();
+  auto asset = Assets::Load<T>(path, ctx);
+  out = AssetRef<T>(path, asset);
+  return asset != nullptr;
+}
+
+template <class T>
+bool ReadValue(const json& j, std::vector<T>& out, ReadContext& ctx);
+
+template <class T, std::size_t N>
+bool ReadValue(const json& j, std::array<T, N>& out, ReadContext& ctx) {
+  if (!j.is_array() || j.size() != N) {
+    ctx.Error("an array of " + std::to_string(N) + " values", j);
+    return false;
+  }
+  bool ok = true;
+  for (std::size_t i = 0; i < N; ++i) {
+    auto scope = ctx.At(i);
+    ok = ReadValue(j[i], out[i], ctx) && ok;
+  }
+  return ok;
+}
+
+template <class... Args>
+bool ReadValue(const json& j, Event<Args...>& out, ReadContext& ctx) {
+  Event<Args...>* event = &out;
+  return ReadEventBindings(j, ctx, std::type_index(typeid(void (*)(Args...))),
+                           [event](Component& target, const std::any& method) {
+                             using Fn = std::function<void(Component&, Args...)>;
+                             const Fn fn = std::any_cast<Fn>(method);
+                             Ref<Component> ref(&target);
+                             event->AddPersistentListener([ref, fn](Args... args) {
+                               if (Component* c = ref.get()) fn(*c, args...);
+                             });
+                           });
+}
+
+template <class Owner>
+class FieldTable {
+ public:
+  struct FieldDesc {
+    std::string name;
+    std::function<bool(Owner&, const json&, ReadContext&)> read;
+  };
+  struct MethodDesc {
+    std::string name;
+    std::type_index signature;
+    std::any invoke;  // std::function<void(Component&, Args...)>
+  };
+
+  template <class C, class M>
+  FieldTable& Field(const char* name, M C::*member) {
+    static_assert(std::is_base_of_v<C, Owner>);
+    fields.push_back({name, [member](Owner& o, const json& j, ReadContext& ctx) {
+                        return ReadValue(j, static_cast<C&>(o).*member, ctx);
+                      }});
+    return *this;
+  }
+  // A field read by a function of the caller's, for values that need more than one member.
+  FieldTable& Custom(const char* name, std::function<bool(Owner&, const json&, ReadContext&)> read) {
+    fields.push_back({name, std::move(read)});
+    return *this;
+  }
+  template <class C, class... Args>
+  FieldTable& Method(const char* name, void (C::*method)(Args...)) {
+    static_assert(std::is_base_of_v<C, Owner>);
+    std::function<void(Component&, Args...)> fn = [method](Component& c, Args... args) {
+      (static_cast<C&>(static_cast<Owner&>(c)).*method)(args...);
+    };
+    methods.push_back({name, std::type_index(typeid(void (*)(Args...))), std::any(fn)});
+    return *this;
+  }
+
+  const FieldDesc* FindField(std::string_view name) const {
+    for (const auto& f : fields)
+      if (f.name == name) return &f;
+    return nullptr;
+  }
+
+  // Reads every member of a JSON object; unknown members are errors, missing ones keep their value.
+  bool ReadObject(Owner& owner, const json& j, ReadContext& ctx, std::initializer_list<std::string_view> skip = {}) const {
+    if (!j.is_object()) {
+      ctx.Error("an object", j);
+      return false;
+    }
+    bool ok = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      if (!key.empty() && key[0] == '$') continue;  // loader annotations
+      bool skipped = false;
+      for (auto s : skip) skipped = skipped || s == key;
+      if (skipped) continue;
+      auto scope = ctx.At(key);
+      if (const FieldDesc* f = FindField(key)) {
+        ok = f->read(owner, it.value(), ctx) && ok;
+      } else {
+        std::string known;
+        for (const auto& field : fields) known += (known.empty() ? "" : ", ") + field.name;
+        ctx.ErrorText("a known field (" + (known.empty() ? std::string("none") : known) + ")",
+                      "the unknown member \"" + key + "\"");
+        ok = false;
+      }
+    }
+    return ok;
+  }
+
+  std::vector<FieldDesc> fields;
+  std::vector<MethodDesc> methods;
+};
+
+// The field table of a type, built once.
+template <class T>
+const FieldTable<T>& FieldsOf() {
+  static const FieldTable<T> table = [] {
+    FieldTable<T> t;
+    if constexpr (requires { T::Fields(t); }) T::Fields(t);
+    return t;
+  }();
+  return table;
+}
+
+// Plain records with a field table read as JSON objects.
+template <class T>
+  requires(requires(FieldTable<T>& t) { T::Fields(t); } && !std::is_base_of_v<Component, T>)
+bool ReadValue(const json& j, T& out, ReadContext& ctx) {
+  return FieldsOf<T>().ReadObject(out, j, ctx);
+}
+
+template <class T>
+bool ReadValue(const json& j, std::vector<T>& out, ReadContext& ctx) {
+  if (!j.is_array()) {
+    ctx.Error("an array", j);
+    return false;
+  }
+  // Sized before reading so that references queued for elements keep pointing at them.
+  out.clear();
+  out.resize(j.size());
+  bool ok = true;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    auto scope = ctx.At(i);
+    ok = ReadValue(j[i], out[i], ctx) && ok;
+  }
+  return ok;
+}
+
+// Reads a whole JSON file below the content folder; records a parse error with its position.
+bool ReadJsonFile(const std::string& contentPath, json& out, ReadContext& ctx);
+
+}  // namespace engine

@@ -1,0 +1,430 @@
+#include "engine/content/template.h"
+
+#include "engine/content/fields.h"
+#include "engine/content/registry.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+namespace {
+
+const char* kNodeKeys[] = {"name", "tag", "layer", "active", "transform", "components",
+                           "children", "template", "overrides", "$file", "$pointer"};
+
+bool KnownNodeKey(const std::string& key) {
+  for (const char* k : kNodeKeys)
+    if (key == k) return true;
+  return false;
+}
+
+std::string JoinPath(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return a + "/" + b;
+}
+
+// "#X" written inside a copy placed at `prefix` becomes "#prefix/X" in the outer template.
+void PrefixReferences(json& value, const std::string& prefix) {
+  if (value.is_string()) {
+    const std::string s = value.get<std::string>();
+    if (s.empty() || s[0] != '#') return;
+    const std::string rest = s.substr(1);
+    if (rest.empty() || rest[0] == ':')
+      value = "#" + prefix + rest;
+    else
+      value = "#" + JoinPath(prefix, rest);
+  } else if (value.is_array() || value.is_object()) {
+    for (auto& v : value) PrefixReferences(v, prefix);
+  }
+}
+
+void PrefixNodeReferences(json& node, const std::string& prefix) {
+  if (node.contains("components")) PrefixReferences(node["components"], prefix);
+  if (node.contains("children"))
+    for (auto& child : node["children"]) PrefixNodeReferences(child, prefix);
+}
+
+json* FindNode(json& node, std::string_view path) {
+  json* current = &node;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    json* next = nullptr;
+    if (current->contains("children")) {
+      for (auto& child : (*current)["children"]) {
+        if (child.value("name", std::string()) == name) {
+          next = &child;
+          break;
+        }
+      }
+    }
+    if (!next) return nullptr;
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return current;
+}
+
+void MergeTransform(json& target, const json& patch, ReadContext& ctx) {
+  if (!patch.is_object()) {
+    ctx.Error("a transform {\"position\", \"rotation\", \"scale\"}", patch);
+    return;
+  }
+  if (!target.is_object()) target = json::object();
+  for (auto it = patch.begin(); it != patch.end(); ++it) target[it.key()] = it.value();
+}
+
+void ApplyComponentOverrides(json& node, const json& overrides, ReadContext& ctx) {
+  if (!overrides.is_object()) {
+    ctx.Error("an object of component overrides by type name", overrides);
+    return;
+  }
+  for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+    auto scope = ctx.At(it.key());
+    std::string typeName = it.key();
+    int index = 0;
+    if (auto open = typeName.find('['); open != std::string::npos && typeName.back() == ']') {
+      index = std::atoi(typeName.substr(open + 1).c_str());
+      typeName = typeName.substr(0, open);
+    }
+    json* found = nullptr;
+    if (node.contains("components")) {
+      int seen = 0;
+      for (auto& c : node["components"]) {
+        if (c.value("type", std::string()) == typeName && seen++ == index) {
+          found = &c;
+          break;
+        }
+      }
+    }
+    if (!found) {
+      ctx.ErrorText("a \"" + typeName + "\" component to override", "none on \"" + node.value("name", std::string()) + "\"");
+      continue;
+    }
+    if (!it.value().is_object()) {
+      ctx.Error("an object of field values", it.value());
+      continue;
+    }
+    for (auto f = it.value().begin(); f != it.value().end(); ++f) (*found)[f.key()] = f.value();
+  }
+}
+
+void ApplyOverride(json& node, const json& patch, ReadContext& ctx) {
+  if (!patch.is_object()) {
+    ctx.Error("an object with \"name\", \"active\", \"transform\" or \"components\"", patch);
+    return;
+  }
+  for (auto it = patch.begin(); it != patch.end(); ++it) {
+    auto scope = ctx.At(it.key());
+    const std::string& key = it.key();
+    if (key == "transform")
+      MergeTransform(node["transform"], it.value(), ctx);
+    else if (key == "components")
+      ApplyComponentOverrides(node, it.value(), ctx);
+    else if (key == "name" || key == "tag" || key == "layer" || key == "active")
+      node[key] = it.value();
+    else
+      ctx.ErrorText("\"name\", \"tag\", \"layer\", \"active\", \"transform\" or \"components\"", "\"" + key + "\"");
+  }
+}
+
+// Expands nested templates below `node`, written in `file` at `pointer`, placed at `path`
+// (names from the outermost root) in the tree being built.
+json Expand(const json& node, ReadContext& ctx, const std::string& path, bool isRoot) {
+  if (!node.is_object()) {
+    ctx.Error("an object (a template node)", node);
+    return json::object();
+  }
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    if (!KnownNodeKey(it.key())) {
+      auto scope = ctx.At(it.key());
+      ctx.ErrorText("a node member (name, tag, layer, active, transform, components, children, template, overrides)",
+                    "\"" + it.key() + "\"");
+    }
+  }
+  json out;
+  const std::string here = ctx.pointer();
+  if (node.contains("template")) {
+    auto scope = ctx.At("template");
+    const json& ref = node["template"];
+    if (!ref.is_string()) {
+      ctx.Error("the content path of a template", ref);
+      return json::object();
+    }
+    auto nested = Assets::Load<Template>(ref.get<std::string>(), ctx);
+    if (!nested) return json::object();
+    out = nested->root();
+  } else {
+    out = json::object();
+    out["$file"] = ctx.file();
+    out["$pointer"] = here;
+  }
+  const bool copied = node.contains("template");
+  for (const char* key : {"name", "tag", "layer", "active"})
+    if (node.contains(key)) out[key] = node[key];
+  if (!out.contains("name")) out["name"] = "GameObject";
+  if (node.contains("transform")) {
+    auto scope = ctx.At("transform");
+    if (copied)
+      MergeTransform(out["transform"], node["transform"], ctx);
+    else
+      out["transform"] = node["transform"];
+  }
+  const std::string myPath = isRoot ? std::string() : JoinPath(path, out["name"].get<std::string>());
+  if (copied) PrefixNodeReferences(out, myPath);
+
+  if (node.contains("components")) {
+    auto scope = ctx.At("components");
+    if (!node["components"].is_array()) {
+      ctx.Error("an array of components", node["components"]);
+    } else {
+      if (!out.contains("components")) out["components"] = json::array();
+      for (std::size_t i = 0; i < node["components"].size(); ++i) {
+        json c = node["components"][i];
+        if (c.is_object()) {
+          c["$file"] = ctx.file();
+          c["$pointer"] = ctx.pointer() + "/" + std::to_string(i);
+        }
+        out["components"].push_back(std::move(c));
+      }
+    }
+  }
+  if (node.contains("children")) {
+    auto scope = ctx.At("children");
+    if (!node["children"].is_array()) {
+      ctx.Error("an array of child nodes", node["children"]);
+    } else {
+      if (!out.contains("children")) out["children"] = json::array();
+      for (std::size_t i = 0; i < node["children"].size(); ++i) {
+        auto childScope = ctx.At(i);
+        out["children"].push_back(Expand(node["children"][i], ctx, myPath, false));
+      }
+    }
+  }
+  if (node.contains("overrides")) {
+    auto scope = ctx.At("overrides");
+    const json& overrides = node["overrides"];
+    if (!copied) {
+      ctx.ErrorText("\"overrides\" only beside \"template\"", "overrides on a plain node");
+    } else if (!overrides.is_object()) {
+      ctx.Error("an object of overrides by object path", overrides);
+    } else {
+      for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        auto keyScope = ctx.At(it.key());
+        json* target = FindNode(out, it.key());
+        if (!target) {
+          ctx.ErrorText("the path of an object inside \"" + node["template"].get<std::string>() + "\"",
+                        "\"" + it.key() + "\"");
+          continue;
+        }
+        ApplyOverride(*target, it.value(), ctx);
+      }
+    }
+  }
+  return out;
+}
+
+struct Build {
+  ReadContext& ctx;
+  std::vector<PendingReference> references;
+};
+
+void ReadTransform(Transform& t, const json& j, ReadContext& ctx) {
+  if (!j.is_object()) {
+    ctx.Error("a transform {\"position\", \"rotation\", \"scale\"}", j);
+    return;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    auto scope = ctx.At(it.key());
+    if (it.key() == "position") {
+      glm::vec3 p;
+      if (ReadValue(it.value(), p, ctx)) t.SetLocalPosition(p);
+    } else if (it.key() == "rotation") {
+      glm::quat q;
+      if (ReadValue(it.value(), q, ctx)) t.SetLocalRotation(q);
+    } else if (it.key() == "scale") {
+      glm::vec3 s;
+      if (ReadValue(it.value(), s, ctx)) t.SetLocalScale(s);
+    } else {
+      ctx.ErrorText("\"position\", \"rotation\" or \"scale\"", "\"" + it.key() + "\"");
+    }
+  }
+}
+
+GameObject& BuildNode(const json& node, Transform* parent, Build& build) {
+  ReadContext& ctx = build.ctx;
+  ctx.SetLocation(node.value("$file", std::string()), node.value("$pointer", std::string()));
+  std::string name = "GameObject";
+  if (node.contains("name")) {
+    auto scope = ctx.At("name");
+    ReadValue(node["name"], name, ctx);
+  }
+  Scene& scene = *Scene::Active();
+  GameObject& object = scene.CreateObject(name, parent);
+  if (node.contains("tag")) {
+    auto scope = ctx.At("tag");
+    std::string tag;
+    if (ReadValue(node["tag"], tag, ctx)) object.SetTag(tag);
+  }
+  if (node.contains("layer")) {
+    auto scope = ctx.At("layer");
+    int layer = 0;
+    if (ReadValue(node["layer"], layer, ctx)) {
+      if (layer < 0 || layer > 31)
+        ctx.Error("a layer from 0 to 31", node["layer"]);
+      else
+        object.SetLayer(layer);
+    }
+  }
+  if (node.contains("active")) {
+    auto scope = ctx.At("active");
+    bool active = true;
+    if (ReadValue(node["active"], active, ctx)) object.SetActive(active);
+  }
+  if (node.contains("transform")) {
+    auto scope = ctx.At("transform");
+    ReadTransform(object.transform(), node["transform"], ctx);
+  }
+  if (node.contains("components") && node["components"].is_array()) {
+    for (const json& c : node["components"]) {
+      ctx.SetLocation(c.is_object() ? c.value("$file", std::string()) : node.value("$file", std::string()),
+                      c.is_object() ? c.value("$pointer", std::string()) : node.value("$pointer", std::string()));
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        ctx.Error("a component {\"type\": \"Name\", ...fields}", c);
+        continue;
+      }
+      const std::string typeName = c["type"].get<std::string>();
+      const ComponentType* type = ComponentRegistry::Find(typeName);
+      if (!type) {
+        auto scope = ctx.At("type");
+        ctx.ErrorText("a registered component type", "\"" + typeName + "\"");
+        continue;
+      }
+      Component& component = object.AttachComponent(type->create());
+      type->readFields(component, c, ctx);
+    }
+  }
+  if (node.contains("children") && node["children"].is_array())
+    for (const json& child : node["children"]) BuildNode(child, &object.transform(), build);
+  return object;
+}
+
+void ResolveReferences(GameObject& root, Build& build) {
+  ReadContext& ctx = build.ctx;
+  for (auto& ref : build.references) {
+    ctx.SetLocation(ref.file, ref.pointer);
+    Transform* target = root.transform().Find(ref.path);
+    if (!target) {
+      ctx.ErrorText("an object at \"" + ref.path + "\" in the template", "none");
+      continue;
+    }
+    ref.assign(target->gameObject(), ctx);
+  }
+}
+
+// Builds the objects inside an open creation batch; returns the root, or null on errors.
+GameObject* BuildAll(const Template& source, Transform* parent, ReadContext& ctx) {
+  Build build{ctx, {}};
+  ctx.references = &build.references;
+  const std::size_t before = ctx.errorCount();
+  GameObject& root = BuildNode(source.root(), parent, build);
+  ctx.references = nullptr;
+  ResolveReferences(root, build);
+  if (ctx.errorCount() != before) {
+    Scene::Active()->DestroyImmediate(root);
+    return nullptr;
+  }
+  return &root;
+}
+
+}  // namespace
+
+const std::string& Template::name() const {
+  static const std::string fallback = "GameObject";
+  return root_.contains("name") && root_["name"].is_string() ? root_["name"].get_ref<const std::string&>() : fallback;
+}
+
+bool Template::RootHasComponent(std::string_view typeName) const {
+  if (!root_.contains("components")) return false;
+  for (const auto& c : root_["components"])
+    if (c.is_object() && c.value("type", std::string()) == typeName) return true;
+  return false;
+}
+
+std::shared_ptr<Template> Template::Load(const std::string& path, ReadContext& ctx) {
+  json tree;
+  if (!ReadJsonFile(path, tree, ctx)) return nullptr;
+  if (tree.is_object() && tree.contains("asset")) {
+    auto scope = ctx.At("asset");
+    ctx.ErrorText("a template (an object tree)", "the asset of type " + DescribeJson(tree["asset"]));
+    return nullptr;
+  }
+  return FromJson(std::move(tree), path, ctx);
+}
+
+std::shared_ptr<Template> Template::FromJson(json tree, const std::string& source, ReadContext& ctx) {
+  auto t = std::make_shared<Template>();
+  t->path_ = source;
+  const std::string savedFile = ctx.file(), savedPointer = ctx.pointer();
+  ctx.SetLocation(source, "");
+  t->root_ = Expand(tree, ctx, "", true);
+  ctx.SetLocation(savedFile, savedPointer);
+  return t;
+}
+
+GameObject& Instantiate(const Template& source, Transform* parent) {
+  std::vector<ContentError> errors;
+  ReadContext ctx(errors, source.path());
+  Scene& scene = *Scene::Active();
+  scene.BeginCreation();
+  GameObject* root = BuildAll(source, parent, ctx);
+  if (!root) {
+    scene.CancelCreation();
+    throw ContentException(errors);
+  }
+  scene.EndCreation(*root);
+  return *root;
+}
+
+GameObject& Instantiate(const Template& source, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent) {
+  std::vector<ContentError> errors;
+  ReadContext ctx(errors, source.path());
+  Scene& scene = *Scene::Active();
+  scene.BeginCreation();
+  GameObject* root = BuildAll(source, parent, ctx);
+  if (!root) {
+    scene.CancelCreation();
+    throw ContentException(errors);
+  }
+  root->transform().SetPositionAndRotation(position, rotation);
+  scene.EndCreation(*root);
+  return *root;
+}
+
+GameObject& Instantiate(const AssetRef<Template>& source, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent) {
+  if (!source) throw ContentException({{"(code)", "", "a template", "none"}});
+  return Instantiate(*source, position, rotation, parent);
+}
+
+void ValidateTemplate(const Template& source, ReadContext& ctx) {
+  Scene& scene = *Scene::Active();
+  scene.BeginCreation();
+  const bool wasValidating = ctx.validating;
+  ctx.validating = true;
+  GameObject* root = BuildAll(source, nullptr, ctx);
+  ctx.validating = wasValidating;
+  if (root) scene.DestroyImmediate(*root);
+  scene.CancelCreation();
+}
+
+namespace {
+[[maybe_unused]] const bool registered = [] {
+  Assets::RegisterType<Template>("Template", [](const std::string& path, ReadContext& ctx) {
+    return Template::Load(path, ctx);
+  });
+  return true;
+}();
+}  // namespace
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// Templates: JSON object trees that become GameObjects.
+//
+//   { "name": "Carrier", "tag": "Untagged", "layer": 10, "active": true,
+//     "transform": { "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1] },
+//     "components": [ { "type": "Player", "ragdollHips": "#Ragdoll/Hips" } ],
+//     "children": [ { "template": "characters/humanoid.json", "name": "Ragdoll",
+//                     "overrides": { "Hips": { "components": { "Rigidbody": { "mass": 3 } } } } } ] }
+//
+// A child with "template" is a copy of another template; its own "name", "tag", "layer",
+// "active" and "transform" replace the copy's, its "components" and "children" are added, and
+// "overrides" changes objects inside the copy by their path ("" is the copy's root). Component
+// overrides name the component by type ("Rigidbody", or "Rigidbody[1]" for the second).
+// "#path" strings refer to objects of the template they are written in.
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/content/assets.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class Template {
+ public:
+  // The tree with every nested template expanded; nodes carry "$file" and "$pointer".
+  const json& root() const { return root_; }
+  const std::string& path() const { return path_; }
+  const std::string& name() const;
+  // Whether the root carries a component of this registered type (level lists check it).
+  bool RootHasComponent(std::string_view typeName) const;
+
+  static std::shared_ptr<Template> Load(const std::string& path, ReadContext& ctx);
+  // A template made in code (tests, tools); "source" names it in messages.
+  static std::shared_ptr<Template> FromJson(json tree, const std::string& source, ReadContext& ctx);
+
+ private:
+  std::string path_;
+  json root_;
+};
+
+// Makes the template's objects in the live scene: every object and component exists and every
+// reference is resolved before the first Awake runs; every Awake and OnEnable has run on return.
+// Throws ContentException if the template's content is bad.
+GameObject& Instantiate(const Template& source, Transform* parent = nullptr);
+GameObject& Instantiate(const Template& source, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent = nullptr);
+GameObject& Instantiate(const AssetRef<Template>& source, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent = nullptr);
+
+// Builds the objects without running anything and destroys them again, recording every error:
+// what check-content does with each template.
+void ValidateTemplate(const Template& source, ReadContext& ctx);
+
+}  // namespace engine

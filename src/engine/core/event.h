@@ -1,0 +1,58 @@
+#pragma once
+// An event with listeners bound in templates (a button's click calling a component's operation)
+// and listeners added and removed at run time.
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+template <class... Args>
+class Event {
+ public:
+  using Listener = std::function<void(Args...)>;
+
+  // Returns an id for RemoveListener.
+  std::uint32_t AddListener(Listener listener) {
+    const std::uint32_t id = nextId_++;
+    listeners_.push_back({id, std::move(listener)});
+    return id;
+  }
+  void RemoveListener(std::uint32_t id) {
+    for (auto& l : listeners_)
+      if (l.id == id) l.fn = nullptr;
+    Compact();
+  }
+  void RemoveAllListeners() { listeners_.clear(); }
+  // Bound by the template loader; survives RemoveAllListeners, as authored bindings do.
+  void AddPersistentListener(Listener listener) { persistent_.push_back(std::move(listener)); }
+  std::size_t persistentCount() const { return persistent_.size(); }
+  std::size_t listenerCount() const { return listeners_.size(); }
+
+  void Invoke(Args... args) {
+    for (std::size_t i = 0; i < persistent_.size(); ++i) persistent_[i](args...);
+    // Listeners may remove themselves while the event runs: call by index, compact afterwards.
+    ++invoking_;
+    for (std::size_t i = 0; i < listeners_.size(); ++i)
+      if (listeners_[i].fn) listeners_[i].fn(args...);
+    --invoking_;
+    Compact();
+  }
+
+ private:
+  struct Entry {
+    std::uint32_t id;
+    Listener fn;
+  };
+  void Compact() {
+    if (invoking_) return;
+    std::erase_if(listeners_, [](const Entry& e) { return !e.fn; });
+  }
+  std::vector<Listener> persistent_;
+  std::vector<Entry> listeners_;
+  std::uint32_t nextId_ = 1;
+  int invoking_ = 0;
+};
+
+}  // namespace engine

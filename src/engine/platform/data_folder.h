@@ -1,0 +1,15 @@
+#pragma once
+// The persistent data folder: where the save file and the analytics log live.
+#include <string>
+
+namespace engine {
+
+class DataFolder {
+ public:
+  // The folder path, ending in no separator. SDL's preference path unless one was set.
+  static const std::string& Path();
+  // --data-dir on the command line, and tests.
+  static void SetPath(std::string path);
+};
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "engine/runtime/runtime.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/content/template.h"
+#include "engine/core/time.h"
+#include "engine/sequence/sequence.h"
+
+namespace engine {
+namespace {
+Runtime* g_runtime = nullptr;
+
+struct Factory {
+  int priority;
+  Runtime::ModuleFactory make;
+};
+std::vector<Factory>& Factories() {
+  static std::vector<Factory> factories;
+  return factories;
+}
+}  // namespace
+
+void Runtime::RegisterModule(int priority, ModuleFactory factory) {
+  Factories().push_back({priority, std::move(factory)});
+}
+
+Runtime::Runtime() : previous_(g_runtime) {
+  g_runtime = this;
+  Time::state() = Time::State{};
+  Sequences::StopAll();
+  scene_ = std::make_unique<Scene>();
+  for (const auto& f : Factories()) AddModule(f.priority, f.make());
+}
+
+Runtime::~Runtime() {
+  Sequences::StopAll();
+  for (auto& m : modules_) m.module->SceneUnloading();
+  scene_.reset();
+  modules_.clear();
+  Sequences::StopAll();
+  g_runtime = previous_;
+}
+
+Runtime& Runtime::Get() {
+  if (!g_runtime) throw std::logic_error("no engine runtime exists");
+  return *g_runtime;
+}
+
+Runtime* Runtime::TryGet() { return g_runtime; }
+
+void Runtime::AddModule(int priority, std::unique_ptr<EngineModule> module) {
+  auto at = std::upper_bound(modules_.begin(), modules_.end(), priority,
+                             [](int p, const Entry& e) { return p < e.priority; });
+  modules_.insert(at, Entry{priority, std::move(module)});
+}
+
+void Runtime::RunFixedStep() {
+  Time::State& t = Time::state();
+  t.inFixedStep = true;
+  scene_->RunPendingStarts();
+  scene_->CallFixedUpdate();
+  Sequences::RunStep(SequenceStep::Fixed);
+  for (auto& m : modules_) m.module->FixedStep();
+  scene_->FlushDestroyed();
+  t.fixedTime += t.fixedDeltaTime;
+  t.time = t.fixedTime;
+  t.inFixedStep = false;
+}
+
+void Runtime::RunFrame(float unscaledDelta) {
+  Time::State& t = Time::state();
+  if (unscaledDelta < 0.0f) unscaledDelta = 0.0f;
+  t.unscaledDeltaTime = unscaledDelta;
+  t.unscaledTime += unscaledDelta;
+  // A frame may owe at most the step budget; beyond that the game slows down instead of spiralling.
+  const double maxDelta = double(t.fixedDeltaTime) * maxFixedStepsPerFrame;
+  const double frameDelta = std::min<double>(unscaledDelta, maxDelta);
+  t.deltaTime = float(frameDelta);
+
+  scene_->RunPendingStarts();
+  const double frameEnd = t.fixedTime + fixedAccumulator_ + frameDelta;
+  fixedAccumulator_ += frameDelta;
+  while (fixedAccumulator_ + 1e-9 >= t.fixedDeltaTime) {
+    fixedAccumulator_ -= t.fixedDeltaTime;
+    RunFixedStep();
+  }
+  t.time = frameEnd;
+
+  for (auto& m : modules_) m.module->InputEvents();
+  scene_->RunPendingStarts();
+  scene_->CallUpdate();
+  Sequences::RunStep(SequenceStep::Frame);
+  for (auto& m : modules_) m.module->FrameStep();
+  for (auto& m : modules_) m.module->Animate();
+  scene_->CallLateUpdate();
+  for (auto& m : modules_) m.module->AfterAnimation();
+  scene_->FlushDestroyed();
+  if (sceneRequested_) {
+    sceneRequested_ = false;
+    LoadSceneNow(pendingScene_);
+  }
+  ++t.frameCount;
+  for (auto& m : modules_) m.module->Render();
+}
+
+void Runtime::LoadScene(std::string templatePath) {
+  pendingScene_ = std::move(templatePath);
+  sceneRequested_ = true;
+}
+
+void Runtime::ReloadScene() { LoadScene(scenePath_); }
+
+void Runtime::LoadSceneNow(const std::string& templatePath) {
+  for (auto& m : modules_) m.module->SceneUnloading();
+  scene_->DestroyNonPersistent();
+  scenePath_ = templatePath;
+  ++sceneLoads_;
+  for (auto& m : modules_) m.module->SceneLoaded();
+  auto source = Assets::LoadOrThrow<Template>(templatePath);
+  Instantiate(*source);
+  // Everything exists and is awake; every Start runs before the first update.
+  scene_->RunPendingStarts();
+}
+
+}  // namespace engine

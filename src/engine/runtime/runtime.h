@@ -1,0 +1,90 @@
+#pragma once
+// The frame loop. One frame, in this order:
+//   1. fixed steps, as many as the elapsed time owes (at most maxFixedStepsPerFrame):
+//      FixedUpdate -> fixed-step sequences -> modules' fixed step (tweens, then physics and contacts);
+//      deferred destruction after each step
+//   2. modules' input and UI events
+//   3. Update -> frame sequences -> modules' frame step (tweens)
+//   4. modules' animation pass (state machines, sampling, IK)
+//   5. LateUpdate -> modules' after-animation pass
+//   6. deferred destruction, then the scene load if one was asked for
+//   7. modules' render (window mode only)
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+
+namespace engine {
+
+// A part of the engine that takes part in the frame (tweens, physics, animation, UI, rendering).
+class EngineModule {
+ public:
+  virtual ~EngineModule() = default;
+  virtual void FixedStep() {}
+  virtual void InputEvents() {}
+  virtual void FrameStep() {}
+  virtual void Animate() {}
+  virtual void AfterAnimation() {}
+  virtual void Render() {}
+  virtual void SceneUnloading() {}
+  virtual void SceneLoaded() {}
+};
+
+class Runtime {
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static Runtime& Get();
+  static Runtime* TryGet();
+
+  // Modules every runtime creates, in order of their priority (lower first). Engine parts
+  // register themselves from static initialisers.
+  using ModuleFactory = std::function<std::unique_ptr<EngineModule>()>;
+  static void RegisterModule(int priority, ModuleFactory factory);
+  // Adds a module to this runtime only (the window's renderer, a test's probe).
+  void AddModule(int priority, std::unique_ptr<EngineModule> module);
+  template <class T>
+  T* FindModule() const {
+    for (const auto& m : modules_)
+      if (auto* t = dynamic_cast<T*>(m.module.get())) return t;
+    return nullptr;
+  }
+
+  Scene& scene() { return *scene_; }
+
+  // Advances the game by one frame that lasted `unscaledDelta` seconds.
+  void RunFrame(float unscaledDelta);
+  // One fixed step on its own (tests that step physics precisely).
+  void RunFixedStep();
+
+  // Loads a scene template at the end of this frame; ReloadScene loads the current one again.
+  void LoadScene(std::string templatePath);
+  void ReloadScene();
+  // Loads at once: the app's first scene and tests.
+  void LoadSceneNow(const std::string& templatePath);
+  const std::string& activeScenePath() const { return scenePath_; }
+  int sceneLoadCount() const { return sceneLoads_; }
+
+  int maxFixedStepsPerFrame = 10;
+
+ private:
+  struct Entry {
+    int priority;
+    std::unique_ptr<EngineModule> module;
+  };
+  std::unique_ptr<Scene> scene_;
+  std::vector<Entry> modules_;
+  double fixedAccumulator_ = 0.0;
+  std::string scenePath_;
+  std::string pendingScene_;
+  bool sceneRequested_ = false;
+  int sceneLoads_ = 0;
+  Runtime* previous_ = nullptr;
+};
+
+}  // namespace engine

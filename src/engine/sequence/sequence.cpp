@@ -1,0 +1,213 @@
+#include "engine/sequence/sequence.h"
+
+#include <exception>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace engine {
+namespace {
+
+struct Entry {
+  Sequence::Handle handle;
+  SequenceStep step = SequenceStep::Frame;
+  Ref<GameObject> owner;
+  bool owned = false;
+  std::uint32_t ownerDeactivations = 0;
+  std::uint32_t generation = 0;
+};
+
+struct Scheduler {
+  std::vector<Entry> entries;
+  std::vector<std::uint32_t> freeSlots;
+  std::uint32_t nextGeneration = 1;
+  std::uint64_t passes[2] = {1, 1};
+  std::size_t running = 0;
+  // A sequence may stop itself while it runs; its frame is freed once it has suspended.
+  std::int64_t resumingSlot = -1;
+  bool stopAfterResume = false;
+
+  Scheduler() {
+    entries.reserve(1024);
+    freeSlots.reserve(1024);
+  }
+  ~Scheduler() {
+    for (auto& e : entries)
+      if (e.handle) e.handle.destroy();
+  }
+
+  std::uint64_t& pass(SequenceStep s) { return passes[s == SequenceStep::Fixed ? 1 : 0]; }
+
+  void End(std::uint32_t slot) {
+    Entry& e = entries[slot];
+    if (!e.handle) return;
+    if (std::int64_t(slot) == resumingSlot) {
+      stopAfterResume = true;
+      return;
+    }
+    Sequence::Handle h = e.handle;
+    e.handle = {};
+    e.owner = nullptr;
+    e.generation = 0;
+    freeSlots.push_back(slot);
+    --running;
+    h.destroy();
+  }
+
+  void Resume(std::uint32_t slot) {
+    const std::int64_t outer = resumingSlot;
+    const bool outerStop = stopAfterResume;
+    resumingSlot = slot;
+    stopAfterResume = false;
+    Sequence::Handle h = entries[slot].handle;
+    h.resume();
+    const bool stop = stopAfterResume || h.done();
+    resumingSlot = outer;
+    stopAfterResume = outerStop;
+    if (stop) End(slot);
+  }
+
+  bool OwnerGone(const Entry& e) const {
+    if (!e.owned) return false;
+    GameObject* o = e.owner.get();
+    return !o || o->deactivationCount() != e.ownerDeactivations || !o->activeInHierarchy();
+  }
+};
+
+Scheduler& S() {
+  static Scheduler s;
+  return s;
+}
+
+void BeginWait(Sequence::Handle h, Sequence::WaitKind kind) {
+  auto& p = h.promise();
+  p.wait = kind;
+  p.elapsed = 0.0;
+  p.awaitedInPass = S().pass(p.step);
+}
+
+}  // namespace
+
+void Sequence::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("sequence failed: ") + e.what());
+  } catch (...) {
+    Log::Error("sequence failed");
+  }
+}
+
+Sequence& Sequence::operator=(Sequence&& other) noexcept {
+  if (this != &other) {
+    if (handle_) handle_.destroy();
+    handle_ = other.handle_;
+    other.handle_ = {};
+  }
+  return *this;
+}
+
+Sequence::~Sequence() {
+  if (handle_) handle_.destroy();
+}
+
+void WaitAwaiter::await_suspend(Sequence::Handle h) const noexcept {
+  BeginWait(h, Sequence::WaitKind::Seconds);
+  h.promise().seconds = seconds;
+}
+void NextStepAwaiter::await_suspend(Sequence::Handle h) const noexcept {
+  BeginWait(h, Sequence::WaitKind::NextStep);
+}
+void UntilAwaiter::await_suspend(Sequence::Handle h) const noexcept {
+  BeginWait(h, Sequence::WaitKind::Until);
+  h.promise().predicate = &predicate;
+}
+
+bool SequenceHandle::running() const {
+  if (generation_ == 0) return false;
+  auto& s = S();
+  return slot_ < s.entries.size() && s.entries[slot_].generation == generation_ && s.entries[slot_].handle;
+}
+
+void SequenceHandle::Stop() {
+  if (running()) S().End(slot_);
+  generation_ = 0;
+}
+
+SequenceHandle Sequences::Start(Sequence sequence, SequenceStep step, GameObject* owner) {
+  auto& s = S();
+  Sequence::Handle h = sequence.Release();
+  if (!h) return {};
+  if (owner && !owner->activeInHierarchy()) {
+    // Like starting work on an inactive object: nothing runs.
+    h.destroy();
+    return {};
+  }
+  h.promise().step = step;
+  std::uint32_t slot;
+  if (!s.freeSlots.empty()) {
+    slot = s.freeSlots.back();
+    s.freeSlots.pop_back();
+  } else {
+    slot = std::uint32_t(s.entries.size());
+    s.entries.emplace_back();
+  }
+  Entry& e = s.entries[slot];
+  e.handle = h;
+  e.step = step;
+  e.owned = owner != nullptr;
+  e.owner = owner;
+  e.ownerDeactivations = owner ? owner->deactivationCount() : 0;
+  e.generation = s.nextGeneration++;
+  if (s.nextGeneration == 0) s.nextGeneration = 1;
+  ++s.running;
+  const SequenceHandle handle(slot, e.generation);
+  // Run up to the first wait right away.
+  s.Resume(slot);
+  return handle;
+}
+
+void Sequences::RunStep(SequenceStep step) {
+  auto& s = S();
+  const std::uint64_t pass = ++s.pass(step);
+  const double dt = Time::deltaTime();
+  for (std::size_t i = 0; i < s.entries.size(); ++i) {
+    Entry& e = s.entries[i];
+    if (!e.handle || e.step != step) continue;
+    if (s.OwnerGone(e)) {
+      s.End(std::uint32_t(i));
+      continue;
+    }
+    auto& p = e.handle.promise();
+    if (p.awaitedInPass >= pass) continue;  // began waiting during this very pass
+    bool resume = false;
+    switch (p.wait) {
+      case Sequence::WaitKind::Seconds:
+        p.elapsed += dt;
+        // Tolerance for float step lengths: three steps of 0.02 s make a 0.06 s wait.
+        resume = p.elapsed + 1e-6 >= p.seconds;
+        break;
+      case Sequence::WaitKind::NextStep:
+        resume = true;
+        break;
+      case Sequence::WaitKind::Until:
+        resume = (*p.predicate)();
+        break;
+      case Sequence::WaitKind::None:
+        resume = true;
+        break;
+    }
+    if (!resume) continue;
+    s.Resume(std::uint32_t(i));
+  }
+}
+
+void Sequences::StopAll() {
+  auto& s = S();
+  for (std::size_t i = 0; i < s.entries.size(); ++i)
+    if (s.entries[i].handle) s.End(std::uint32_t(i));
+}
+
+std::size_t Sequences::runningCount() { return S().running; }
+
+}  // namespace engine
