@@ -1,40 +1,45 @@
 #pragma once
 // The studio's small static helpers: choosing from lists and setting one axis of a vector.
+// None of them checks its arguments: an empty list where one item is needed, a negative index or
+// a missing target is the caller's mistake.
 #include <cstddef>
-#include <vector>
+#include <iterator>
+#include <ranges>
 
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
 
-namespace engine {
-class Rigidbody;
-class Image;
-}  // namespace engine
-
 namespace Morvask::Extensions {
 
-// A random index into the array; 0 for an empty one.
-template <class T>
-int GetRandomIndex(const std::vector<T>& _array) {
-  return engine::Random::Range(0, int(_array.size()));
+// A uniformly random index into the array; 0 for an empty one.
+template <std::ranges::random_access_range R>
+  requires std::ranges::sized_range<R>
+int GetRandomIndex(const R& _array) {
+  return engine::Random::Range(0, int(std::ranges::size(_array)));
 }
 
-// The list must not be empty.
-template <class T>
-const T& GetRandomItem(const std::vector<T>& _array) {
-  return _array[std::size_t(engine::Random::Range(0, int(_array.size())))];
+// A uniformly random item. The list must not be empty. Takes lists that outlive the call only,
+// since the item is returned by reference.
+template <std::ranges::random_access_range R>
+  requires std::ranges::sized_range<R>
+decltype(auto) GetRandomItem(R& _array) {
+  return std::ranges::begin(_array)[GetRandomIndex(_array)];
 }
 
-// The item at itemIndex, or the first item when the index is past the end.
+// The item at itemIndex, or the first item when the index is at or past the end.
 // The list must not be empty and the index must not be negative.
-template <class T>
-const T& GetItemNOrZero(const std::vector<T>& _array, int itemIndex) {
-  return std::size_t(itemIndex) < _array.size() ? _array[std::size_t(itemIndex)] : _array[0];
+template <std::ranges::random_access_range R>
+  requires std::ranges::sized_range<R>
+decltype(auto) GetItemNOrZero(R& _array, int itemIndex) {
+  const auto count = std::size_t(std::ranges::size(_array));
+  return std::ranges::begin(_array)[std::size_t(itemIndex) < count ? itemIndex : 0];
 }
 
-void SetYPosition(engine::Transform& t, float y);
-void SetZLocalEulerAngles(engine::Transform& t, float z);
-void SetXEulerAngles(engine::Transform& t, float x);
-void SetZEulerAngles(engine::Transform& t, float z);
+// Each reads the vector as the transform reports it, replaces one component and writes it back.
+// The Euler versions work on the reported angles (in [0, 360)), not on angles set earlier.
+void SetYPosition(engine::Transform& t, float y);           // world position
+void SetZLocalEulerAngles(engine::Transform& t, float z);   // local Euler angles
+void SetXEulerAngles(engine::Transform& t, float x);        // world Euler angles
+void SetZEulerAngles(engine::Transform& t, float z);        // world Euler angles
 
 }  // namespace Morvask::Extensions

@@ -1,0 +1,5 @@
+#include "game/core/debug_level_so.h"
+
+#include "engine/content/json_asset.h"
+
+BEDLAM_REGISTER_JSON_ASSET(DebugLevelSO);

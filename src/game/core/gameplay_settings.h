@@ -1,0 +1,124 @@
+#pragma once
+// The game's one tuning asset (content/settings/gameplay_settings.json): the control scheme, the
+// speed model, the throw, the finish gauge ("shkala"), the camera, the colour presets and the
+// three lists of level templates.
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/content/assets.h"
+#include "engine/content/fields.h"
+#include "engine/content/template.h"
+#include "engine/core/curve.h"
+#include "game/core/debug_level_so.h"
+#include "game/core/scene_colors.h"
+
+class GameplaySettings {
+ public:
+  enum class ControlType {
+    // Pressing starts the run at once; holding speeds the carriers up.
+    TapHold = 0,
+    // A short tap is one step of every carrier; holding past singleTapDelay starts the run.
+    TapHold_Plus_SingleTap = 1,
+  };
+
+  // An effect the particle pool prepares at start, and how many of it.
+  struct FXAndWeight {
+    engine::AssetRef<engine::Template> ps;
+    int createOnStart = 0;
+
+    template <class Table>
+    static void Fields(Table& t) {
+      t.Field("ps", &FXAndWeight::ps);
+      t.Field("createOnStart", &FXAndWeight::createOnStart);
+    }
+  };
+
+  // Entries may be empty (null in the content); the getters below drop them.
+  using LevelList = std::vector<engine::AssetRef<engine::Template>>;
+
+  // The settings of the running game. The game manager publishes its asset here when a level
+  // starts; everything else reads the settings through it.
+  static inline std::shared_ptr<GameplaySettings> Instance;
+
+  ControlType controlType = ControlType::TapHold;
+  float singleTapDelay = 0.0f;            // seconds
+  float ragdollStepForce = 0.0f;          // units per second
+  float ragdollStepTime = 0.0f;           // seconds
+  float speedIncrease = 0.0f;             // speed units per second
+  float speedDecrease = 0.0f;             // speed units per second
+  glm::vec2 speedMinMax{0.0f};            // x: lowest speed (the walk stops there), y: highest
+  engine::AnimationCurve walkAnimationCurve;  // obstacle top height -> walk blend target
+  float victimRagdollThrowVelocityScale = 2.0f;
+  float bedThrowVelocityScale = 3.0f;
+  float legsStepHeight = 0.0f;            // units above a foot's starting height
+  float finishShkalaTime = 0.0f;          // seconds
+  float finishShkalaDecreaseSpeed = 0.0f;  // fraction per second
+  float finishShkalaIncreaseSpeed = 0.0f;  // fraction per second
+  float finishShkalaIncreaseTime = 0.0f;   // seconds
+  glm::vec3 cameraOffset{0.0f};
+  float cameraSpeed = 0.0f;               // per second
+  glm::vec3 finishCameraOffset{0.0f};
+  glm::vec3 finishCameraRotation{0.0f};   // world Euler angles, degrees
+  engine::AssetRef<engine::Template> waterSplashFX;  // a particle-effect template; may be empty
+  std::vector<SceneColors> sceneColors;
+  engine::AssetRef<DebugLevelSO> debugLevel;
+  int bonusLevelEvery = 0;                // 0 or less: no bonus levels
+  LevelList BonusLevelsList;
+  LevelList MainLevelsList;
+  LevelList RandomLevelsList;
+
+  // The effects the particle pool fills at start: the water splash, ten of them. The entry is
+  // there even without a splash template; the pool skips empty ones.
+  std::vector<FXAndWeight> GetParticlesPrefabs() const;
+
+  // Each drops the empty entries of its own list, in place and keeping the order, and returns
+  // that list itself.
+  LevelList& GetMainLevelsList();
+  LevelList& GetRandomLevelsList();
+  LevelList& GetBonusLevelsList();
+
+  template <class Table>
+  static void Fields(Table& t) {
+    t.Field("controlType", &GameplaySettings::controlType);
+    t.Field("singleTapDelay", &GameplaySettings::singleTapDelay);
+    t.Field("ragdollStepForce", &GameplaySettings::ragdollStepForce);
+    t.Field("ragdollStepTime", &GameplaySettings::ragdollStepTime);
+    t.Field("speedIncrease", &GameplaySettings::speedIncrease);
+    t.Field("speedDecrease", &GameplaySettings::speedDecrease);
+    t.Field("speedMinMax", &GameplaySettings::speedMinMax);
+    t.Field("walkAnimationCurve", &GameplaySettings::walkAnimationCurve);
+    t.Field("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale);
+    t.Field("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale);
+    t.Field("legsStepHeight", &GameplaySettings::legsStepHeight);
+    t.Field("finishShkalaTime", &GameplaySettings::finishShkalaTime);
+    t.Field("finishShkalaDecreaseSpeed", &GameplaySettings::finishShkalaDecreaseSpeed);
+    t.Field("finishShkalaIncreaseSpeed", &GameplaySettings::finishShkalaIncreaseSpeed);
+    t.Field("finishShkalaIncreaseTime", &GameplaySettings::finishShkalaIncreaseTime);
+    t.Field("cameraOffset", &GameplaySettings::cameraOffset);
+    t.Field("cameraSpeed", &GameplaySettings::cameraSpeed);
+    t.Field("finishCameraOffset", &GameplaySettings::finishCameraOffset);
+    t.Field("finishCameraRotation", &GameplaySettings::finishCameraRotation);
+    t.Field("waterSplashFX", &GameplaySettings::waterSplashFX);
+    t.Field("sceneColors", &GameplaySettings::sceneColors);
+    t.Field("debugLevel", &GameplaySettings::debugLevel);
+    t.Field("bonusLevelEvery", &GameplaySettings::bonusLevelEvery);
+    t.Field("BonusLevelsList", &GameplaySettings::BonusLevelsList);
+    t.Field("MainLevelsList", &GameplaySettings::MainLevelsList);
+    t.Field("RandomLevelsList", &GameplaySettings::RandomLevelsList);
+  }
+};
+
+// Content and the debug panel name the control types by their member names.
+namespace engine {
+template <>
+struct EnumNames<GameplaySettings::ControlType> {
+  static constexpr std::array<std::pair<const char*, GameplaySettings::ControlType>, 2> values{{
+      {"TapHold", GameplaySettings::ControlType::TapHold},
+      {"TapHold_Plus_SingleTap", GameplaySettings::ControlType::TapHold_Plus_SingleTap},
+  }};
+};
+}  // namespace engine
