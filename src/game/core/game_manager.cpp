@@ -1,0 +1,219 @@
+#include "game/core/game_manager.h"
+
+#include <numeric>
+#include <string>
+
+#include "engine/content/registry.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/platform/analytics.h"
+#include "engine/platform/haptics.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/render_settings.h"
+#include "game/core/morvask_extensions.h"
+#include "game/core/save_system.h"
+#include "game/effects/particles_pool_system.h"
+#include "game/level/level_logic.h"
+#include "game/ui/ui_manager.h"
+
+using Morvask::Extensions::GetItemNOrZero;
+using Morvask::Extensions::GetRandomIndex;
+using Morvask::Extensions::GetRandomItem;
+
+void GameManager::SavePlayer() {
+  if (playerSavesData) SaveSystem::SavePlayer(*playerSavesData);
+}
+
+std::shared_ptr<PlayerSavesData> GameManager::GetPlayerSaves(SavesDebug* _savesDebug) {
+  return ::GetPlayerSaves(_savesDebug);
+}
+
+void GameManager::Awake() {
+  InitializeOtherSettings();
+  InitializeParticlePoolSystem();
+  InitializeLevel();
+  InitializeUIManager();
+}
+
+void GameManager::Start() {
+  engine::Analytics::GameStarted(std::to_string(currentLevelProperties_.currentLevelNumber));
+}
+
+void GameManager::InitializeOtherSettings() {
+  playerSavesData = GetPlayerSaves(savesDebug.get());
+  Instance = this;
+  GameplaySettings::Instance = gameplaySettings.shared();
+  if (audioManagerData) audioManagerData->SoundsON = playerSavesData->AudioOn;
+  if (engine::GameObject* cameraObject = gameObject().scene().FindWithTag("MainCamera"))
+    mainCamera = cameraObject->GetComponent<engine::Camera>();
+  engine::Haptics::SetActive(true);
+}
+
+void GameManager::InitializeParticlePoolSystem() {
+  if (ParticlesPoolSystem::Instance) return;
+  engine::GameObject& pool = gameObject().scene().CreateObject("[ ParticlesPoolSystem ]");
+  pool.AddComponent<ParticlesPoolSystem>();
+}
+
+void GameManager::InitializeLevel() {
+  PlayerSavesData& saves = *playerSavesData;
+  GameplaySettings& settings = *GameplaySettings::Instance;
+  saves.Started_Levels_Count += 1;
+
+  currentLevelProperties_ = LoadedLevelProperties{};
+  currentLevelProperties_.Start_Scene_Time = float(engine::Time::unscaledTime());
+  currentLevelProperties_.currentLevelNumber = saves.Completed_Standard_Levels_Count + 1;
+  currentLevelProperties_.nextLevelNumber = saves.Completed_Standard_Levels_Count + 2;
+
+  auto& bonusList = settings.GetBonusLevelsList();
+  const bool bonusDue = !bonusList.empty() && settings.bonusLevelEvery >= 1 &&
+                        saves.Standard_Levels_Completed_After_Bonus >= settings.bonusLevelEvery;
+  if (bonusDue) {
+    currentLevelProperties_.Type = LoadedLevelProperties::LevelType::Bonus;
+    if (saves.Completed_Bonus_Levels_Count < int(bonusList.size())) {
+      currentLevelProperties_.Randomly_Selected = false;
+      GenerateLevel(GetItemNOrZero(bonusList, saves.Completed_Bonus_Levels_Count));
+    } else {
+      currentLevelProperties_.Randomly_Selected = true;
+      GenerateLevel(GetRandomItem(bonusList));
+    }
+    return;
+  }
+
+  currentLevelProperties_.Type = LoadedLevelProperties::LevelType::Standard;
+  currentLevelProperties_.Randomly_Selected = saves.Get_Level_From_Random_List;
+  auto* list = saves.Get_Level_From_Random_List ? &settings.GetRandomLevelsList() : &settings.GetMainLevelsList();
+  if (list->empty()) {
+    // An empty list cannot give a level; the other standard list still can.
+    engine::Log::Warning(saves.Get_Level_From_Random_List ? "RANDOM LEVELS LIST IS EMPTY!" : "MAIN LEVELS LIST IS EMPTY!");
+    list = saves.Get_Level_From_Random_List ? &settings.GetMainLevelsList() : &settings.GetRandomLevelsList();
+  }
+  if (list->empty()) {
+    engine::Log::Warning("NO LEVELS TO PLAY!");
+    SavePlayer();
+    return;
+  }
+  const int index = saves.Current_Level_Index < 0 ? 0 : saves.Current_Level_Index;
+  GenerateLevel(GetItemNOrZero(*list, index));
+}
+
+void GameManager::GenerateLevel(const engine::AssetRef<engine::Template>& levelPrefab) {
+  currentLevelProperties_.Name = levelPrefab->name();
+  engine::Log::Info("level " + std::to_string(currentLevelProperties_.currentLevelNumber) + ": " +
+                    currentLevelProperties_.Name + " from " + levelPrefab.path());
+  engine::GameObject& level = engine::Instantiate(*levelPrefab);
+  LevelLogic* logic = level.GetComponent<LevelLogic>();
+  if (!logic) engine::Log::Warning("LEVEL HAS NO LEVEL LOGIC!");
+  SetSceneColors(currentLevelProperties_.Type == LoadedLevelProperties::LevelType::Bonus,
+                 currentLevelProperties_.Randomly_Selected, logic && logic->useRandomColorScheme,
+                 logic ? logic->colorSchemeIndex : 0);
+  SavePlayer();
+}
+
+void GameManager::InitializeUIManager() {
+  if (!UIManager::Instance && uiManagerPrefab) {
+    engine::GameObject& ui = engine::Instantiate(*uiManagerPrefab);
+    UIManager::Instance = ui.GetComponent<UIManager>();
+  }
+  if (!UIManager::Instance) {
+    engine::Log::Warning("UI MANAGER WAS NOT CREATED!");
+    return;
+  }
+  UIManager::Instance->Initialize();
+  UIManager::Instance->LaunchSceneUI();
+}
+
+void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
+  if (currentLevelProperties_.levelIsFinished) return;
+  currentLevelProperties_.levelIsFinished = true;
+  currentLevelProperties_.Player_Won = win;
+  if (showFinishUI && UIManager::Instance) UIManager::Instance->ShowFinishScreen();
+  engine::Analytics::GameFinished(win, 0, std::to_string(currentLevelProperties_.currentLevelNumber));
+
+  PlayerSavesData& saves = *playerSavesData;
+  if (currentLevelProperties_.Type == LoadedLevelProperties::LevelType::Bonus) {
+    saves.Completed_Bonus_Levels_Count += 1;
+    saves.Standard_Levels_Completed_After_Bonus = 0;
+    CreateKonfetiFX();
+  } else if (win) {
+    saves.Completed_Standard_Levels_Count += 1;
+    saves.Standard_Levels_Completed_After_Bonus += 1;
+    saves.Previous_Color_Preset_Index = saves.Current_Color_Preset_Index;
+    saves.Color_Preset_Selected = false;
+    saves.Previous_Standard_Level_Name = currentLevelProperties_.Name;
+    const int mainCount = int(GameplaySettings::Instance->GetMainLevelsList().size());
+    if (!saves.Get_Level_From_Random_List && saves.Current_Level_Index + 1 < mainCount) {
+      saves.Current_Level_Index += 1;
+      saves.Get_Level_From_Random_List = false;
+    } else {
+      saves.Current_Level_Index = GetRandomLevelIndex();
+      saves.Get_Level_From_Random_List = true;
+    }
+    CreateKonfetiFX();
+  } else {
+    saves.Failed_Levels_Count += 1;
+  }
+  SavePlayer();
+}
+
+int GameManager::GetRandomLevelIndex() {
+  const auto& randomList = GameplaySettings::Instance->GetRandomLevelsList();
+  std::vector<int> candidates(randomList.size());
+  std::iota(candidates.begin(), candidates.end(), 0);
+  const std::string& previous = playerSavesData->Previous_Standard_Level_Name;
+  while (!candidates.empty()) {
+    const int pick = GetRandomIndex(candidates);
+    const int index = candidates[std::size_t(pick)];
+    if (randomList[std::size_t(index)]->name() != previous) return index;
+    candidates.erase(candidates.begin() + pick);
+  }
+  // No template but the one just won (or none at all): play the list's first level rather than
+  // loop for ever; the level start maps index 0 to it, or to the main list when this one is empty.
+  engine::Log::Warning("NO OTHER RANDOM LEVEL TO CHOOSE!");
+  return 0;
+}
+
+void GameManager::SetSceneColors(bool bonusLevel, bool randomLevel, bool random, int colorSchemeIndex) {
+  const int n = GameplaySettings::Instance ? int(GameplaySettings::Instance->sceneColors.size()) : 0;
+  if (n == 0) {
+    engine::Log::Warning("NO COLOR PRESETS!");
+    return;
+  }
+  PlayerSavesData& saves = *playerSavesData;
+  int i;
+  if (bonusLevel) {
+    i = random ? GetRandomIndex(GameplaySettings::Instance->sceneColors) : colorSchemeIndex;
+  } else if (saves.Color_Preset_Selected) {
+    i = saves.Current_Color_Preset_Index;
+  } else {
+    i = (random || randomLevel) ? GetRandomIndex(GameplaySettings::Instance->sceneColors) : colorSchemeIndex;
+    if (i == saves.Previous_Color_Preset_Index) {
+      i += 1;
+      if (i >= n) i = 0;
+    }
+    saves.Color_Preset_Selected = true;
+    saves.Current_Color_Preset_Index = i;
+  }
+  if (i >= n || i < 0) i = 0;
+  SetColorPreset(i);
+}
+
+void GameManager::SetColorPreset(int index) {
+  auto& presets = GameplaySettings::Instance->sceneColors;
+  if (index < 0 || index >= int(presets.size())) return;
+  currentColorPresetIndex_ = index;
+  const SceneColors& p = presets[std::size_t(index)];
+  engine::RenderSettings::fogColor = p.fog;
+  if (mainCamera) mainCamera->backgroundColor = p.fog;
+  for (const auto& material : worldMaterials)
+    if (material) material->SetColor(HASH_MAT_Color, p.world);
+  for (std::size_t j = 0; j < presets.size(); ++j) presets[j].Curr = int(j) == index ? greenIcon : grayIcon;
+}
+
+void GameManager::CreateKonfetiFX() {
+  if (konfetiFX) konfetiFX->SetActive(true);
+}
+
+BEDLAM_REGISTER_COMPONENT(GameManager);
