@@ -1,0 +1,58 @@
+#pragma once
+// Timed input for headless runs, so a playthrough can be replayed from a file and checked.
+// One command a line; '#' starts a comment.
+//
+//   wait 30 frames | wait 1.5 seconds     let the game run
+//   press [Button] | release [Button]     press or release a button (default: the big button)
+//   tap Button                            press, release and click a button on the current screen
+//   wait-for Button [S]                   wait (at most S seconds, default 10) until it can be tapped
+//   finish win|lose                       test aid: end the level with that outcome at once
+//   expect-text Object "text"             the text shown by the object's Text
+//   expect-level "Template name" N        the level being played and its number
+//   log text                              write a line to the log
+//
+// Buttons and objects are found by object name among the active ones; a button can be tapped
+// when its object is active, its canvas is enabled and it is interactable.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScriptCommand {
+  enum class Kind { WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, Finish, ExpectText, ExpectLevel, Log };
+  Kind kind;
+  std::string name;   // button or object name, template name, log text
+  std::string text;   // expected text
+  double number = 0;  // frames, seconds, level number, timeout
+  bool flag = false;  // finish: win
+  int line = 0;
+};
+
+class HeadlessScript {
+ public:
+  static constexpr const char* kBigButton = "BigButton";
+
+  // Parses a script; on a bad line returns nothing and names the line in `error`.
+  static std::optional<HeadlessScript> Parse(const std::string& text, std::string& error);
+  static std::optional<HeadlessScript> Load(const std::string& path, std::string& error);
+
+  // Runs commands until one has to wait for later frames; call once before every frame.
+  void BeforeFrame();
+  bool done() const { return next_ >= commands_.size() || failed(); }
+  bool failed() const { return !failure_.empty(); }
+  // "line N: what went wrong".
+  const std::string& failure() const { return failure_; }
+  const std::vector<ScriptCommand>& commands() const { return commands_; }
+
+ private:
+  // Returns true when the command is finished.
+  bool Run(const ScriptCommand& c);
+  void Fail(const ScriptCommand& c, const std::string& message);
+
+  std::vector<ScriptCommand> commands_;
+  std::size_t next_ = 0;
+  // Progress of the current wait.
+  bool waiting_ = false;
+  int framesLeft_ = 0;
+  double waitEnd_ = 0.0;
+  std::string failure_;
+};

@@ -1,0 +1,163 @@
+// Level starts and outcomes through the game manager, over a small content set: which template is
+// played, its number, its colour preset, what is saved and what analytics hears.
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/content/content_error.h"
+#include "engine/core/random.h"
+#include "engine/platform/analytics.h"
+#include "engine/platform/data_folder.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/render_settings.h"
+#include "game/core/game_manager.h"
+#include "game/core/save_system.h"
+#include "support/test_world.h"
+
+using testing_support::TempDir;
+using testing_support::TestDataPath;
+using testing_support::TestWorld;
+
+namespace {
+
+struct Played {
+  std::string name;
+  int number;
+  bool bonus;
+  bool random;
+  int preset;
+  bool operator==(const Played&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Played& p) {
+  return os << p.name << " #" << p.number << (p.bonus ? " bonus" : "") << (p.random ? " random" : "") << " preset "
+            << p.preset;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int CountLines(const std::string& text, const std::string& part) {
+  int n = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) n += line.find(part) != std::string::npos;
+  return n;
+}
+
+class GameManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::DataFolder::SetPath(data.path());
+    SaveSystem::RefreshPath();
+    engine::Content::SetRoot(TestDataPath("progression"));
+    engine::Random::InitState(1234);
+  }
+
+  Played StartLevel() {
+    world.runtime().LoadSceneNow("scenes/game.json");
+    world.Frames(1);
+    const auto& level = GameManager::Instance->currentLevelProperties();
+    return {level.Name, level.currentLevelNumber, level.Type == LoadedLevelProperties::LevelType::Bonus,
+            level.Randomly_Selected, GameManager::Instance->currentColorPresetIndex()};
+  }
+  void Finish(bool win) { GameManager::Instance->PlayerFinishedLevel(win, true); }
+  std::string Analytics() const { return ReadFile(engine::Analytics::FilePath()); }
+
+  TempDir data;
+  TestWorld world;
+};
+
+}  // namespace
+
+TEST_F(GameManagerTest, AFirstLaunchStartsTheFirstMainLevelAndSavesIt) {
+  engine::Log::Capture log;
+  const Played first = StartLevel();
+  EXPECT_TRUE(log.HasWarning("SAVE FILE NOT FOUND!"));
+  EXPECT_EQ(first, (Played{"A", 1, false, false, 2}));
+  EXPECT_EQ(ReadFile(data.File("savesData.json")),
+            R"({"App_Version":"0.1","Started_Levels_Count":1,"Completed_Standard_Levels_Count":0,)"
+            R"("Completed_Bonus_Levels_Count":0,"Standard_Levels_Completed_After_Bonus":0,"Failed_Levels_Count":0,)"
+            R"("Current_Level_Index":0,"Previous_Standard_Level_Name":"","Get_Level_From_Random_List":false,)"
+            R"("Color_Preset_Selected":true,"Current_Color_Preset_Index":2,"Previous_Color_Preset_Index":-1,)"
+            R"("Currency_Amount":0,"Collected_Keys":0,"AudioOn":true})");
+  EXPECT_EQ(CountLines(Analytics(), R"("event":"level_started","level":"1")"), 1);
+  // The preset is on screen: fog, camera background and the shared world material.
+  EXPECT_EQ(engine::RenderSettings::fogColor, glm::vec4(0, 0, 1, 1));
+  EXPECT_EQ(engine::Camera::main() ? engine::Camera::main()->backgroundColor : glm::vec4(-1), glm::vec4(0, 0, 1, 1));
+  ASSERT_FALSE(GameManager::Instance->worldMaterials.empty());
+  EXPECT_NEAR(GameManager::Instance->worldMaterials[0]->color().b, 17.0f / 255.0f, 1e-4f);
+}
+
+TEST_F(GameManagerTest, WinningEveryLevelFollowsTheMainRandomAndBonusLists) {
+  std::vector<Played> played;
+  for (int i = 0; i < 9; ++i) {
+    played.push_back(StartLevel());
+    Finish(true);
+    Finish(false);  // a second outcome for the same level changes nothing
+  }
+  ASSERT_EQ(played.size(), 9u);
+  const std::vector<Played> expectedStart = {{"A", 1, false, false, 2}, {"B", 2, false, false, 3},
+                                             {"C", 3, false, false, 0}, {"X", 4, true, false, 1},
+                                             {"D", 4, false, false, 1}};
+  EXPECT_EQ(std::vector<Played>(played.begin(), played.begin() + 5), expectedStart);
+  // Then both random levels in either order, never the one just won, then the bonus again at random.
+  const std::string r5 = played[5].name, r6 = played[6].name;
+  EXPECT_TRUE((r5 == "R1" && r6 == "R2") || (r5 == "R2" && r6 == "R1")) << played[5] << ", " << played[6];
+  EXPECT_EQ(played[5].number, 5);
+  EXPECT_TRUE(played[5].random);
+  EXPECT_EQ(played[6].number, 6);
+  EXPECT_NE(played[5].preset, played[4].preset) << "two standard levels in a row never share a preset";
+  EXPECT_NE(played[6].preset, played[5].preset);
+  EXPECT_EQ(played[7], (Played{"X", 7, true, true, played[7].preset}));
+  EXPECT_EQ(played[8].name, r5);
+  EXPECT_EQ(played[8].number, 7);
+
+  const std::string events = Analytics();
+  EXPECT_EQ(CountLines(events, "level_finished"), 9) << events;
+  EXPECT_EQ(CountLines(events, R"("event":"level_finished","level":"4","completed":true)"), 2);
+  const PlayerSavesData saves = *SaveSystem::LoadPlayer();
+  EXPECT_EQ(saves.Started_Levels_Count, 9);
+  EXPECT_EQ(saves.Completed_Standard_Levels_Count, 7);
+  EXPECT_EQ(saves.Completed_Bonus_Levels_Count, 2);
+}
+
+TEST_F(GameManagerTest, ALostLevelIsPlayedAgainWithTheSameNumberAndPreset) {
+  EXPECT_EQ(StartLevel().name, "A");
+  Finish(true);
+  const Played b = StartLevel();
+  Finish(false);
+  const Played again = StartLevel();
+  EXPECT_EQ(again, b);
+  const PlayerSavesData saves = *SaveSystem::LoadPlayer();
+  EXPECT_EQ(saves.Failed_Levels_Count, 1);
+  EXPECT_EQ(saves.Started_Levels_Count, 3);
+}
+
+TEST_F(GameManagerTest, AStoredPresetBeyondTheListAppliesTheFirstAndStaysSaved) {
+  PlayerSavesData saves = PlayerSavesData::CreateNewSavesData();
+  saves.Color_Preset_Selected = true;
+  saves.Current_Color_Preset_Index = 7;
+  SaveSystem::SavePlayer(saves);
+  EXPECT_EQ(StartLevel().preset, 0);
+  EXPECT_EQ(SaveSystem::LoadPlayer()->Current_Color_Preset_Index, 7);
+}
+
+TEST_F(GameManagerTest, WithNoOtherRandomLevelTheLastOneIsPlayedAgainWithoutHanging) {
+  PlayerSavesData saves = PlayerSavesData::CreateNewSavesData();
+  saves.Get_Level_From_Random_List = true;
+  saves.Current_Level_Index = 0;
+  SaveSystem::SavePlayer(saves);
+  StartLevel();
+  GameplaySettings::Instance->RandomLevelsList.resize(1);  // only R1
+  engine::Log::Capture log;
+  Finish(true);
+  EXPECT_TRUE(log.HasWarning("NO OTHER RANDOM LEVEL TO CHOOSE!"));
+  EXPECT_EQ(SaveSystem::LoadPlayer()->Current_Level_Index, 0);
+  engine::Assets::Clear();  // the shortened list was the cached asset's
+}
