@@ -24,7 +24,11 @@ class Event {
       if (l.id == id) l.fn = nullptr;
     Compact();
   }
-  void RemoveAllListeners() { listeners_.clear(); }
+  // Safe from inside Invoke too: the running listener is freed once the event has finished.
+  void RemoveAllListeners() {
+    for (auto& l : listeners_) l.fn = nullptr;
+    Compact();
+  }
   // Bound by the template loader; survives RemoveAllListeners, as authored bindings do.
   void AddPersistentListener(Listener listener) { persistent_.push_back(std::move(listener)); }
   std::size_t persistentCount() const { return persistent_.size(); }
@@ -35,7 +39,11 @@ class Event {
     // Listeners may remove themselves while the event runs: call by index, compact afterwards.
     ++invoking_;
     for (std::size_t i = 0; i < listeners_.size(); ++i)
-      if (listeners_[i].fn) listeners_[i].fn(args...);
+      if (listeners_[i].fn) {
+        // A copy, so a listener that removes itself does not destroy the function it runs in.
+        Listener running = listeners_[i].fn;
+        running(args...);
+      }
     --invoking_;
     Compact();
   }

@@ -1,0 +1,110 @@
+#pragma once
+// Moves its object along authored waypoints:
+//
+//   { "type": "PathTween", "waypoints": [[0, 0.2, 0.1], [0, 0.1, 0.3]], "duration": 0.4,
+//     "ease": "Linear", "pathType": "CatmullRom", "relative": true, "autoPlay": false,
+//     "onComplete": [ { "target": "#:Player", "method": "StepDone" } ] }
+//
+// The path runs from the object's local position when it is created through every waypoint in
+// order. Waypoints are local positions in the parent's space (world positions for a root
+// object), so a path under a moving character moves with it; with "relative" they are offsets
+// from that starting position instead. The whole path takes "duration" seconds, at an even
+// speed eased by "ease" over the whole length (eases that overshoot are held at the ends).
+// "loops" and "loopType" repeat it as tweens do; onComplete is raised once the last run ends.
+// The path keeps running while its object is inactive, and ends when the component is destroyed.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/content/fields.h"
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/tween/path_shape.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+
+class PathTween : public Component {
+ public:
+  std::vector<glm::vec3> waypoints;
+  float duration = 1.0f;
+  Ease ease = kDefaultEase;
+  PathType pathType = PathType::Linear;
+  bool relative = false;
+  bool autoPlay = true;  // plays once, before the object's first update
+  int loops = 1;         // -1 loops forever
+  LoopType loopType = LoopType::Restart;
+  TweenStep update = TweenStep::Frame;
+  Event<> onComplete;
+
+  // Back to the start of the path and plays it from there, whether it was playing or not.
+  void DORestart();
+  // Resumes a paused path, or plays it from the start when it is not running.
+  void DOPlay();
+  void DOPause();
+  bool IsPlaying() const { return tween_.IsPlaying(); }
+  // The running tween (inactive when the path is not running).
+  const Tween& tween() const { return tween_; }
+  // Where the path starts, in the parent's space.
+  const glm::vec3& startPosition() const { return start_; }
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  template <class Table>
+  static void Fields(Table& t);  // below
+
+ private:
+  void PlayFromStart();
+
+  glm::vec3 start_{0.0f};
+  bool hasStart_ = false;
+  std::vector<glm::vec3> points_;
+  PathShape shape_;
+  Tween tween_;
+};
+
+template <class Table>
+inline void PathTween::Fields(Table& t) {
+  t.Custom("waypoints", [](PathTween& p, const json& j, ReadContext& ctx) {
+    if (!ReadValue(j, p.waypoints, ctx)) return false;
+    if (p.waypoints.empty()) {
+      ctx.Error("at least one waypoint", j);
+      return false;
+    }
+    return true;
+  });
+  t.Custom("duration", [](PathTween& p, const json& j, ReadContext& ctx) {
+    float seconds = 0.0f;
+    if (!ReadValue(j, seconds, ctx)) return false;
+    if (seconds < 0.0f) {
+      ctx.Error("a duration of 0 seconds or more", j);
+      return false;
+    }
+    p.duration = seconds;
+    return true;
+  });
+  t.Field("ease", &PathTween::ease);
+  t.Field("pathType", &PathTween::pathType);
+  t.Field("relative", &PathTween::relative);
+  t.Field("autoPlay", &PathTween::autoPlay);
+  t.Custom("loops", [](PathTween& p, const json& j, ReadContext& ctx) {
+    int count = 1;
+    if (!ReadValue(j, count, ctx)) return false;
+    if (count != -1 && count < 1) {
+      ctx.Error("a number of runs of 1 or more, or -1 for forever", j);
+      return false;
+    }
+    p.loops = count;
+    return true;
+  });
+  t.Field("loopType", &PathTween::loopType);
+  t.Field("update", &PathTween::update);
+  t.Field("onComplete", &PathTween::onComplete);
+  t.Method("DORestart", &PathTween::DORestart);
+  t.Method("DOPlay", &PathTween::DOPlay);
+  t.Method("DOPause", &PathTween::DOPause);
+}
+
+}  // namespace engine
