@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/headless.h"
+#include "app/window_mode.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/data_folder.h"
@@ -12,7 +13,7 @@ int RunApp(const AppOptions& options) {
   if (!options.dataDir.empty()) engine::DataFolder::SetPath(options.dataDir);
   if (options.seed) engine::Random::InitState(*options.seed);
   if (!options.headless) {
-    std::fprintf(stderr, "bedlam: window mode is not built yet; running headless\n");
+    return RunWindowMode(options);
   }
   return RunHeadless(options);
 }

@@ -1,5 +1,7 @@
 #include "engine/content/template.h"
 
+#include <cctype>
+
 #include "engine/content/fields.h"
 #include "engine/content/registry.h"
 #include "engine/core/scene.h"
@@ -22,11 +24,19 @@ std::string JoinPath(const std::string& a, const std::string& b) {
   return a + "/" + b;
 }
 
+// "#RRGGBB" and "#RRGGBBAA" are colours, not references.
+bool IsHexColour(const std::string& s) {
+  if (s.size() != 7 && s.size() != 9) return false;
+  for (std::size_t i = 1; i < s.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+  return true;
+}
+
 // "#X" written inside a copy placed at `prefix` becomes "#prefix/X" in the outer template.
 void PrefixReferences(json& value, const std::string& prefix) {
   if (value.is_string()) {
     const std::string s = value.get<std::string>();
-    if (s.empty() || s[0] != '#') return;
+    if (s.empty() || s[0] != '#' || IsHexColour(s)) return;
     const std::string rest = s.substr(1);
     if (rest.empty() || rest[0] == ':')
       value = "#" + prefix + rest;

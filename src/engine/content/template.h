@@ -11,7 +11,8 @@
 // "active" and "transform" replace the copy's, its "components" and "children" are added, and
 // "overrides" changes objects inside the copy by their path ("" is the copy's root). Component
 // overrides name the component by type ("Rigidbody", or "Rigidbody[1]" for the second).
-// "#path" strings refer to objects of the template they are written in.
+// "#path" strings refer to objects of the template they are written in ("#RRGGBB" and
+// "#RRGGBBAA" are colours, never references).
 #include <memory>
 #include <string>
 

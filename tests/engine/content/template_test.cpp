@@ -35,6 +35,7 @@ class Probe : public Component {
   Ref<GameObject> target;
   Ref<Probe> other;
   AssetRef<ProbeSettings> settings;
+  glm::vec4 tint{0};
   Event<> clicked;
   int pokes = 0;
   void Poke() { ++pokes; }
@@ -44,6 +45,7 @@ class Probe : public Component {
     t.Field("target", &Probe::target);
     t.Field("other", &Probe::other);
     t.Field("settings", &Probe::settings);
+    t.Field("tint", &Probe::tint);
     t.Field("clicked", &Probe::clicked);
     t.Method("Poke", &Probe::Poke);
   }
@@ -104,6 +106,8 @@ TEST(TemplateTest, NestedTemplatesKeepTheirReferencesAndTakeOverrides) {
   }
   EXPECT_EQ(root.transform().Find("Left/Hand")->gameObject().GetComponent<Probe>()->label, "left hand");
   EXPECT_EQ(root.transform().Find("Right/Hand")->gameObject().GetComponent<Probe>()->label, "hand");
+  // A colour inside a copy stays a colour.
+  EXPECT_EQ(root.transform().Find("Right/Hand")->gameObject().GetComponent<Probe>()->tint, glm::vec4(1, 136 / 255.0f, 0, 1));
   EXPECT_FALSE(root.transform().Find("Right")->gameObject().activeSelf());
   // The instance sits where it was asked to, its children relative to it.
   EXPECT_NEAR(glm::distance(root.transform().Find("Left")->position(), glm::vec3(0, 0, 6)), 0.0f, 1e-5f);

@@ -1,0 +1,168 @@
+#include "engine/platform/window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+
+namespace engine {
+namespace {
+
+Key MapKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
+  switch (k) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_MINUS: return Key::Minus;
+    case SDLK_PERIOD: return Key::Period;
+    case SDLK_COMMA: return Key::Comma;
+    default: return Key::None;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string& error) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("SDL video cannot start: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Loaded once and never unloaded: destroying the last window would otherwise unload the GL
+  // driver, and the few bytes it never frees would show up as leaks of unknown origin.
+  static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)glLoaded;
+  // Touches arrive as touches only, so one finger is never also a mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  std::unique_ptr<Window> w(new Window);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+  w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (!w->window_) {
+    error = std::string("the window cannot be created: ") + SDL_GetError();
+    return nullptr;
+  }
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) {
+    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  if (epoxy_gl_version() < 30) {
+    error = "the OpenGL driver is older than 3.0";
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  SDL_StartTextInput();
+  w->UpdateScreenSize();
+  return w;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  // The video subsystem stays up for the same reason the GL library stays loaded.
+}
+
+glm::ivec2 Window::drawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {w, h};
+}
+
+void Window::UpdateScreenSize() {
+  const glm::ivec2 s = drawableSize();
+  Screen::SetSize(s.x, s.y);
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+bool Window::PumpEvents() {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const glm::ivec2 drawable = drawableSize();
+  const glm::vec2 toPixels(float(drawable.x) / float(std::max(ww, 1)), float(drawable.y) / float(std::max(wh, 1)));
+  auto mouseAt = [&](int x, int y) {
+    return glm::vec2(float(x) * toPixels.x, float(drawable.y) - float(y) * toPixels.y);
+  };
+  auto fingerSlot = [&](SDL_FingerID id, bool create) -> int {
+    for (int i = 0; i < 10; ++i)
+      if (fingerUsed_[i] && fingers_[i] == id) return i;
+    if (!create) return -1;
+    for (int i = 0; i < 10; ++i)
+      if (!fingerUsed_[i]) {
+        fingerUsed_[i] = true;
+        fingers_[i] = id;
+        return i;
+      }
+    return -1;
+  };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closeRequested_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+          UpdateScreenSize();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::QueueReleaseAll();
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) break;
+        Input::QueueKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+        break;
+      case SDL_TEXTINPUT:
+        Input::QueueText(e.text.text);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+        Input::QueuePointer({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down : PointerEvent::Type::Up, 0,
+                             mouseAt(e.button.x, e.button.y)});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        Input::QueuePointer({PointerEvent::Type::Move, 0, mouseAt(e.motion.x, e.motion.y)});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        const int slot = fingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (slot < 0) break;
+        const glm::vec2 p(e.tfinger.x * float(drawable.x), (1.0f - e.tfinger.y) * float(drawable.y));
+        const auto type = e.type == SDL_FINGERDOWN ? PointerEvent::Type::Down
+                          : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
+                                                   : PointerEvent::Type::Move;
+        Input::QueuePointer({type, slot + 1, p});
+        if (e.type == SDL_FINGERUP) fingerUsed_[slot] = false;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return !closeRequested_;
+}
+
+}  // namespace engine

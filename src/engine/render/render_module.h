@@ -1,0 +1,67 @@
+#pragma once
+// The renderer's part of the frame. Exists only where there is a GL context (the window, the
+// offscreen tests and the benchmark): whoever owns the context adds it to the runtime with
+//   runtime.AddModule(RenderModule::kPriority, std::make_unique<RenderModule>());
+// It draws at the Screen's size into the bound framebuffer (or the one set here).
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/renderer.h"
+#include "engine/runtime/runtime.h"
+
+namespace engine {
+
+class RenderModule : public EngineModule {
+ public:
+  static constexpr int kPriority = 900;
+
+  RenderModule();
+  ~RenderModule() override;
+
+  void Render() override;
+  void SetFramebuffer(GLuint fbo) { framebuffer_ = fbo; }
+  Renderer& renderer() { return *renderer_; }
+  int framesRendered() const { return frames_; }
+
+  // Writes the next rendered frame as a PNG (the screenshot key's listeners can call this).
+  void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+  // Writes what was last drawn, now; false with `error` set on failure. Call before swapping.
+  bool WriteScreenshot(const std::string& path, std::string& error) const;
+
+ private:
+  std::unique_ptr<Renderer> renderer_;
+  GLuint framebuffer_ = 0;
+  int frames_ = 0;
+  std::string screenshotPath_;
+};
+
+// The pixels of the bound read framebuffer: RGBA, top row first.
+void ReadFramebuffer(int width, int height, std::vector<unsigned char>& rgbaTopFirst);
+// Writes RGBA pixels (top row first) as a PNG; alpha is written opaque, as a screen shows it.
+bool WritePng(const std::string& path, int width, int height, std::vector<unsigned char>& rgbaTopFirst,
+              std::string& error);
+
+// A framebuffer with a colour and a depth buffer, for drawing without a window's own buffer.
+class RenderTarget {
+ public:
+  RenderTarget(int width, int height);
+  ~RenderTarget();
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+  void Bind() const;
+  GLuint framebuffer() const { return fbo_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The pixel at (x, y) from the lower-left corner, 0..255 per channel.
+  std::array<int, 4> Pixel(int x, int y) const;
+
+ private:
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  int width_, height_;
+};
+
+}  // namespace engine

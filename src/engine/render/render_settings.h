@@ -1,0 +1,62 @@
+#pragma once
+// Scene-wide look: fog and ambient light. The game sets these in code (the colour presets give the
+// fog its colour); a scene may set its starting values with a SceneRenderSettings component:
+//
+//   { "type": "SceneRenderSettings", "fog": true, "fogMode": "Linear", "fogColor": [0.6, 0.8, 1, 1],
+//     "fogStartDistance": 20, "fogEndDistance": 120, "ambientLight": [0.45, 0.45, 0.5, 1] }
+#include <glm/glm.hpp>
+
+#include "engine/content/fields.h"
+#include "engine/core/component.h"
+
+namespace engine {
+
+enum class FogMode { Linear, Exponential, ExponentialSquared };
+
+template <>
+struct EnumNames<FogMode> {
+  static constexpr std::array<std::pair<const char*, FogMode>, 3> values{{{"Linear", FogMode::Linear},
+                                                                            {"Exponential", FogMode::Exponential},
+                                                                            {"ExponentialSquared", FogMode::ExponentialSquared}}};
+};
+
+struct RenderSettings {
+  static inline bool fog = false;
+  static inline glm::vec4 fogColor{0.5f, 0.5f, 0.5f, 1.0f};
+  static inline FogMode fogMode = FogMode::ExponentialSquared;
+  static inline float fogDensity = 0.01f;
+  static inline float fogStartDistance = 0.0f;
+  static inline float fogEndDistance = 300.0f;
+  static inline glm::vec4 ambientLight{0.21f, 0.23f, 0.26f, 1.0f};
+
+  // Back to the defaults (a new runtime).
+  static void Reset();
+  // How much of a surface's own colour survives at a distance (1 = no fog).
+  static float FogFactor(float distance);
+};
+
+class SceneRenderSettings : public Component {
+ public:
+  bool fog = RenderSettings::fog;
+  glm::vec4 fogColor = RenderSettings::fogColor;
+  FogMode fogMode = RenderSettings::fogMode;
+  float fogDensity = RenderSettings::fogDensity;
+  float fogStartDistance = RenderSettings::fogStartDistance;
+  float fogEndDistance = RenderSettings::fogEndDistance;
+  glm::vec4 ambientLight = RenderSettings::ambientLight;
+
+  void Awake() override;
+
+  template <class Table>
+  static void Fields(Table& t) {
+    t.Field("fog", &SceneRenderSettings::fog);
+    t.Field("fogColor", &SceneRenderSettings::fogColor);
+    t.Field("fogMode", &SceneRenderSettings::fogMode);
+    t.Field("fogDensity", &SceneRenderSettings::fogDensity);
+    t.Field("fogStartDistance", &SceneRenderSettings::fogStartDistance);
+    t.Field("fogEndDistance", &SceneRenderSettings::fogEndDistance);
+    t.Field("ambientLight", &SceneRenderSettings::ambientLight);
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,387 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/particles/particle_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_util.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/ui_renderer.h"
+
+namespace engine {
+namespace {
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Fog shared by the lit and particle shaders: mode 0 none, 1 linear, 2 exp, 3 exp2;
+// params = (density, start, end).
+const char* kFogFunction = R"(
+uniform int uFogMode;
+uniform vec4 uFogColor;
+uniform vec3 uFogParams;
+uniform vec3 uCameraPos;
+vec3 ApplyFog(vec3 color, vec3 world) {
+  if (uFogMode == 0) return color;
+  float d = length(world - uCameraPos);
+  float f = 1.0;
+  if (uFogMode == 1) {
+    float span = max(uFogParams.z - uFogParams.y, 1e-4);
+    f = clamp((uFogParams.z - d) / span, 0.0, 1.0);
+  } else if (uFogMode == 2) {
+    f = exp(-uFogParams.x * d);
+  } else {
+    float k = uFogParams.x * d;
+    f = exp(-k * k);
+  }
+  return mix(uFogColor.rgb, color, clamp(f, 0.0, 1.0));
+}
+)";
+
+const char* kLitFragmentMain = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform float uGloss;
+uniform int uUnlit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 albedo = texture(uTex, vUv) * uColor;
+  vec3 color = albedo.rgb;
+  if (uUnlit == 0) {
+    vec3 n = normalize(vNormal);
+    vec3 toLight = -uLightDir;
+    float diffuse = max(dot(n, toLight), 0.0);
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    vec3 h = normalize(toLight + toEye);
+    float spec = uGloss * pow(max(dot(n, h), 0.0), 8.0 + 56.0 * uGloss) * step(0.0, dot(n, toLight));
+    color = albedo.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec * 0.5;
+  }
+  fragColor = vec4(ApplyFog(color, vWorld), albedo.a);
+}
+)";
+
+const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vWorld = aPosition;
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kParticleFragmentMain = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 c = texture(uTex, vUv) * vColor;
+  fragColor = vec4(ApplyFog(c.rgb, vWorld), c.a);
+}
+)";
+
+int FogModeIndex() {
+  if (!RenderSettings::fog) return 0;
+  switch (RenderSettings::fogMode) {
+    case FogMode::Linear:
+      return 1;
+    case FogMode::Exponential:
+      return 2;
+    case FogMode::ExponentialSquared:
+      return 3;
+  }
+  return 0;
+}
+
+std::unique_ptr<Texture> MakeSoftDot() {
+  constexpr int n = 32;
+  auto t = std::make_unique<Texture>(n, n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+      const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      t->SetPixel(x, y, glm::vec4(1, 1, 1, std::min(1.0f, a * 2.0f)));
+    }
+  return t;
+}
+
+}  // namespace
+
+Renderer::Renderer() {
+  const std::string litFs = std::string(kFogFunction) + kLitFragmentMain;
+  const std::string partFs = std::string(kFogFunction) + kParticleFragmentMain;
+  litProgram_ = gl::MakeProgram(kLitVertex, litFs.c_str(), "lit");
+  particleProgram_ = gl::MakeProgram(kParticleVertex, partFs.c_str(), "particles");
+  auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  lit_ = {u(litProgram_, "uModel"),      u(litProgram_, "uNormalMatrix"), u(litProgram_, "uViewProj"),
+          u(litProgram_, "uColor"),      u(litProgram_, "uTex"),          u(litProgram_, "uGloss"),
+          u(litProgram_, "uUnlit"),      u(litProgram_, "uLightDir"),     u(litProgram_, "uLightColor"),
+          u(litProgram_, "uAmbient"),    u(litProgram_, "uCameraPos"),    u(litProgram_, "uFogMode"),
+          u(litProgram_, "uFogColor"),   u(litProgram_, "uFogParams")};
+  part_ = {u(particleProgram_, "uViewProj"), u(particleProgram_, "uTex"),      u(particleProgram_, "uCameraPos"),
+           u(particleProgram_, "uFogMode"),  u(particleProgram_, "uFogColor"), u(particleProgram_, "uFogParams")};
+
+  for (PrimitiveMesh kind : {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder,
+                             PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
+    const MeshData& data = GetPrimitiveMesh(kind);
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+    m.count = GLsizei(data.indices.size());
+    meshes_.push_back(m);
+  }
+
+  glGenVertexArrays(1, &particleVao_);
+  glBindVertexArray(particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glGenBuffers(1, &particleIbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, position));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, uv));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, color));
+  glBindVertexArray(0);
+
+  white_ = std::make_unique<Texture>(1, 1);
+  white_->SetPixel(0, 0, glm::vec4(1.0f));
+  white_->Apply();
+  softDot_ = MakeSoftDot();
+  ui_ = std::make_unique<UiRenderer>(*white_);
+}
+
+Renderer::~Renderer() {
+  ui_.reset();
+  for (GpuMesh& m : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  glDeleteVertexArrays(1, &particleVao_);
+  glDeleteBuffers(1, &particleVbo_);
+  glDeleteBuffers(1, &particleIbo_);
+  glDeleteProgram(litProgram_);
+  glDeleteProgram(particleProgram_);
+  white_.reset();
+  softDot_.reset();
+  gl::DeleteDeadTextures();
+}
+
+void Renderer::ClearFrame(int width, int height, const glm::vec4& color) {
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(color.r, color.g, color.b, color.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::RenderFrame(int width, int height) {
+  stats_ = Stats{};
+  gl::DeleteDeadTextures();
+  DrawScene(width, height);
+  ui_->Draw(width, height);
+  stats_.uiVertices = ui_->vertexCount();
+  stats_.uiBatches = ui_->batchCount();
+}
+
+void Renderer::DrawScene(int width, int height) {
+  Camera* cam = Camera::main();
+  if (!cam) {
+    if (!warnedNoCamera_) {
+      warnedNoCamera_ = true;
+      Log::Warning("no enabled Camera on an object tagged \"MainCamera\": the 3D view stays black");
+    }
+    ClearFrame(width, height, glm::vec4(0, 0, 0, 1));
+    return;
+  }
+  warnedNoCamera_ = false;
+  ClearFrame(width, height, cam->backgroundColor);
+  const float aspect = float(width) / float(std::max(height, 1));
+  const glm::mat4 view = cam->ViewMatrix();
+  const glm::mat4 viewProj = cam->ProjectionMatrix(aspect) * view;
+  const glm::vec3 camPos = cam->transform().position();
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+
+  glUseProgram(litProgram_);
+  glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3fv(lit_.cameraPos, 1, glm::value_ptr(camPos));
+  glm::vec3 lightDir(0.3f, -1.0f, 0.4f), lightColor(0.0f);
+  if (Light* light = Light::main()) {
+    lightDir = light->direction();
+    lightColor = glm::vec3(light->color) * light->intensity;
+  }
+  lightDir = glm::normalize(lightDir);
+  glUniform3fv(lit_.lightDir, 1, glm::value_ptr(lightDir));
+  glUniform3fv(lit_.lightColor, 1, glm::value_ptr(lightColor));
+  const glm::vec3 ambient(RenderSettings::ambientLight);
+  glUniform3fv(lit_.ambient, 1, glm::value_ptr(ambient));
+  const glm::vec3 fogParams(RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+  glUniform1i(lit_.fogMode, FogModeIndex());
+  glUniform4fv(lit_.fogColor, 1, glm::value_ptr(RenderSettings::fogColor));
+  glUniform3fv(lit_.fogParams, 1, glm::value_ptr(fogParams));
+  glUniform1i(lit_.tex, 0);
+
+  auto draw = [&](MeshRenderer& r) {
+    const Material* m = r.sharedMaterial();
+    const glm::mat4 model = r.transform().localToWorldMatrix();
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    // A mirrored transform turns the winding around.
+    glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
+    glUniformMatrix4fv(lit_.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    const glm::vec4 color = m ? m->color() : glm::vec4(1.0f);
+    glUniform4fv(lit_.color, 1, glm::value_ptr(color));
+    glUniform1f(lit_.gloss, m ? m->GetFloat(Material::kGlossiness, 0.0f) : 0.0f);
+    glUniform1i(lit_.unlit, m && m->shader == MaterialShader::Unlit ? 1 : 0);
+    const Texture* tex = m ? m->mainTexture() : nullptr;
+    gl::BindTexture(tex ? *tex : *white_, 0);
+    const GpuMesh& gm = meshes_[std::size_t(r.mesh)];
+    glBindVertexArray(gm.vao);
+    glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.meshDraws;
+  };
+
+  transparent_.clear();
+  for (MeshRenderer* r : MeshRenderer::All()) {
+    const Material* m = r->sharedMaterial();
+    if (m && m->transparent()) {
+      transparent_.push_back({glm::length(r->transform().position() - camPos), r});
+      continue;
+    }
+    draw(*r);
+  }
+  if (!transparent_.empty()) {
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Transparent& t : transparent_) draw(*t.renderer);
+    glDepthMask(GL_TRUE);
+  }
+  glFrontFace(GL_CW);
+
+  const glm::mat3 camRot = glm::mat3_cast(cam->transform().rotation());
+  DrawParticles(viewProj, camRot[0], camRot[1], camPos);
+  glBindVertexArray(0);
+}
+
+void Renderer::DrawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up,
+                             const glm::vec3& camPos) {
+  const auto& systems = ParticleSystem::All();
+  if (systems.empty()) return;
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(part_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3fv(part_.cameraPos, 1, glm::value_ptr(camPos));
+  const glm::vec3 fogParams(RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+  glUniform1i(part_.fogMode, FogModeIndex());
+  glUniform4fv(part_.fogColor, 1, glm::value_ptr(RenderSettings::fogColor));
+  glUniform3fv(part_.fogParams, 1, glm::value_ptr(fogParams));
+  glUniform1i(part_.tex, 0);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+  for (const ParticleSystem* s : systems) {
+    const int n = s->particleCount();
+    if (n == 0) continue;
+    const Material* m = s->material.get();
+    const glm::vec4 tint = m ? m->color() : glm::vec4(1.0f);
+    const Texture* tex = m && m->mainTexture() ? m->mainTexture() : softDot_.get();
+    particleVertices_.resize(std::size_t(n) * 4);
+    const Particle* ps = s->particles();
+    for (int i = 0; i < n; ++i) {
+      const Particle& p = ps[i];
+      const glm::vec3 c = s->ParticleWorldPosition(p);
+      const float h = s->ParticleSize(p) * 0.5f;
+      const glm::vec4 color = s->ParticleColor(p) * tint;
+      const glm::vec3 r = right * h, u = up * h;
+      ParticleVertex* v = &particleVertices_[std::size_t(i) * 4];
+      v[0] = {c - r - u, {0, 0}, color};
+      v[1] = {c + r - u, {1, 0}, color};
+      v[2] = {c + r + u, {1, 1}, color};
+      v[3] = {c - r + u, {0, 1}, color};
+    }
+    if (std::size_t(n) > particleCapacity_) {
+      particleCapacity_ = std::size_t(n) * 2;
+      std::vector<std::uint32_t> idx(particleCapacity_ * 6);
+      for (std::size_t q = 0; q < particleCapacity_; ++q) {
+        const auto b = std::uint32_t(q * 4);
+        const std::uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+        std::copy(quad, quad + 6, idx.begin() + std::ptrdiff_t(q * 6));
+      }
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * 4 * sizeof(ParticleVertex)), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(std::size_t(n) * 4 * sizeof(ParticleVertex)), particleVertices_.data());
+    gl::BindTexture(*tex, 0);
+    glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_INT, nullptr);
+    stats_.particles += n;
+  }
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// The forward renderer: the main camera's view of every mesh renderer (opaque, then transparent
+// back to front) and particle system, lit by one directional light and ambient light and faded
+// into the fog; then every enabled canvas by sort order; then the immediate-mode labels.
+// Needs a current GL 3.3 core (or GLES 3.0) context for its whole life.
+#include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class UiRenderer;
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws one frame into the bound framebuffer, `width` x `height` pixels.
+  void RenderFrame(int width, int height);
+  // A frame that only clears (the benchmark's baseline).
+  void ClearFrame(int width, int height, const glm::vec4& color);
+
+  struct Stats {
+    int meshDraws = 0;
+    int particles = 0;
+    int uiVertices = 0;
+    int uiBatches = 0;
+  };
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+  };
+  void DrawScene(int width, int height);
+  void DrawParticles(const glm::mat4& viewProj, const glm::vec3& camRight, const glm::vec3& camUp,
+                     const glm::vec3& camPos);
+
+  GLuint litProgram_ = 0, particleProgram_ = 0;
+  struct LitUniforms {
+    GLint model, normalMatrix, viewProj, color, tex, gloss, unlit, lightDir, lightColor, ambient, cameraPos, fogMode,
+        fogColor, fogParams;
+  } lit_{};
+  struct ParticleUniforms {
+    GLint viewProj, tex, cameraPos, fogMode, fogColor, fogParams;
+  } part_{};
+  std::vector<GpuMesh> meshes_;
+  GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
+  std::size_t particleCapacity_ = 0;
+  struct ParticleVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+  };
+  std::vector<ParticleVertex> particleVertices_;
+  struct Transparent {
+    float distance;
+    class MeshRenderer* renderer;
+  };
+  std::vector<Transparent> transparent_;
+  std::unique_ptr<class Texture> white_, softDot_;
+  std::unique_ptr<UiRenderer> ui_;
+  Stats stats_;
+  bool warnedNoCamera_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include "engine/ui/font.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <fontconfig/fontconfig.h>
+
+#include "engine/content/content_error.h"
+#include "engine/content/json_asset.h"
+#include "engine/core/log.h"
+#include "engine/render/stb_wrappers.h"
+
+using engine::FontSettings;
+BEDLAM_REGISTER_JSON_ASSET(FontSettings);
+
+namespace engine {
+namespace {
+
+constexpr int kAtlasSize = 1024;
+
+std::string FindWithFontconfig(const FontSettings& s) {
+  if (!FcInit()) return {};
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(s.family.c_str()));
+  if (!s.style.empty()) FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(s.style.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  std::string file;
+  if (match) {
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<char*>(path);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  // Lookups are rare (once per font); letting fontconfig go keeps its caches from looking leaked.
+  FcFini();
+  return file;
+}
+
+std::shared_ptr<Font>& DefaultSlot() {
+  static std::shared_ptr<Font> font;
+  return font;
+}
+
+}  // namespace
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(const FontSettings& settings, std::string& error) {
+  std::string path;
+  if (!settings.file.empty()) {
+    path = std::filesystem::path(settings.file).is_absolute() ? settings.file : Content::FullPath(settings.file);
+  } else {
+    path = FindWithFontconfig(settings);
+    if (path.empty()) {
+      error = "no font matches \"" + settings.family + " " + settings.style + "\"";
+      return nullptr;
+    }
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the font file \"" + path + "\"";
+    return nullptr;
+  }
+  std::shared_ptr<Font> font(new Font);
+  font->path_ = path;
+  font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  font->tt_ = std::make_unique<stb::TrueTypeFont>();
+  if (font->data_.empty() || !font->tt_->Init(font->data_.data())) {
+    error = "\"" + path + "\" is not a TrueType font";
+    return nullptr;
+  }
+  int ascent = 0, descent = 0, gap = 0;
+  font->tt_->VMetrics(&ascent, &descent, &gap);
+  font->unitsToEm_ = 1.0f / float(font->tt_->UnitsPerEm());
+  font->ascent_ = ascent * font->unitsToEm_;
+  font->descent_ = descent * font->unitsToEm_;
+  font->lineGap_ = gap * font->unitsToEm_;
+  font->atlas_ = std::make_unique<Texture>(kAtlasSize, kAtlasSize, Texture::Format::R8);
+  // Printable ASCII up front, so ordinary text never changes the atlas while the game runs.
+  for (std::uint32_t c = 32; c < 127; ++c) font->GetGlyph(c);
+  font->atlas_->Apply();
+  return font;
+}
+
+std::shared_ptr<Font> Font::Default() {
+  auto& slot = DefaultSlot();
+  if (slot) return slot;
+  FontSettings settings;
+  if (std::filesystem::is_regular_file(Content::FullPath("ui_assets/default_font.json"))) {
+    settings = *Assets::LoadOrThrow<FontSettings>("ui_assets/default_font.json");
+  }
+  std::string error;
+  slot = Load(settings, error);
+  if (!slot) throw std::runtime_error("the default UI font cannot be loaded: " + error);
+  return slot;
+}
+
+void Font::ClearDefault() { DefaultSlot().reset(); }
+
+bool Font::Place(int w, int h, int& x, int& y) {
+  if (shelfX_ + w + 1 > kAtlasSize) {
+    shelfX_ = 1;
+    shelfY_ += shelfHeight_ + 1;
+    shelfHeight_ = 0;
+  }
+  if (shelfY_ + h + 1 > kAtlasSize || w + 2 > kAtlasSize) return false;
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += w + 1;
+  shelfHeight_ = std::max(shelfHeight_, h);
+  return true;
+}
+
+const Glyph& Font::GetGlyph(std::uint32_t codepoint) {
+  if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second;
+  Glyph g;
+  g.index = tt_->GlyphIndex(int(codepoint));
+  if (g.index == 0 && codepoint != '?' && codepoint >= 32) {
+    // A character the font lacks shows as the font's question mark, not as nothing.
+    const Glyph& q = GetGlyph('?');
+    return glyphs_.emplace(codepoint, q).first->second;
+  }
+  int advance = 0, bearing = 0;
+  tt_->GlyphHMetrics(g.index, &advance, &bearing);
+  g.advance = advance * unitsToEm_;
+  const float scale = tt_->ScaleForEm(kPixelsPerEm);
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  unsigned char* sdf = tt_->GlyphSdf(scale, g.index, kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff);
+  if (sdf && w > 0 && h > 0) {
+    int ax = 0, ay = 0;
+    if (Place(w, h, ax, ay)) {
+      auto& px = atlas_->pixels();
+      for (int row = 0; row < h; ++row) {
+        // Bitmap rows run top down; atlas rows bottom up.
+        const int atlasRow = ay + (h - 1 - row);
+        std::copy(sdf + row * w, sdf + row * w + w, px.begin() + std::ptrdiff_t(atlasRow) * kAtlasSize + ax);
+      }
+      g.visible = true;
+      g.min = glm::vec2(xoff, -(yoff + h)) / kPixelsPerEm;
+      g.max = glm::vec2(xoff + w, -yoff) / kPixelsPerEm;
+      g.uv = glm::vec4(ax, ay, ax + w, ay + h) / float(kAtlasSize);
+      atlas_->Apply();
+    } else if (!atlasFullWarned_) {
+      atlasFullWarned_ = true;
+      Log::Warning("UI FONT ATLAS IS FULL: some characters are not drawn");
+    }
+  }
+  if (sdf) stb::TrueTypeFont::FreeSdf(sdf);
+  return glyphs_.emplace(codepoint, g).first->second;
+}
+
+float Font::Kerning(const Glyph& left, const Glyph& right) const {
+  return tt_->Kerning(left.index, right.index) * unitsToEm_;
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// Fonts for UI text: a TrueType file found through fontconfig by family and style (or named by
+// path), rasterised with stb_truetype into a signed-distance glyph atlas that scales cleanly to
+// every text size. Glyphs are added to the atlas the first time they are asked for.
+//
+//   { "asset": "FontSettings", "family": "DejaVu Sans", "style": "Bold" }
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/content/fields.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace stb {
+class TrueTypeFont;
+}
+
+struct FontSettings {
+  std::string family = "DejaVu Sans";
+  std::string style = "Bold";
+  // A font file (content-relative, or absolute) instead of a fontconfig match.
+  std::string file;
+
+  template <class Table>
+  static void Fields(Table& t) {
+    t.Field("family", &FontSettings::family);
+    t.Field("style", &FontSettings::style);
+    t.Field("file", &FontSettings::file);
+  }
+};
+
+// Metrics in em units (multiply by the font size), y up from the baseline.
+struct Glyph {
+  float advance = 0.0f;
+  glm::vec2 min{0.0f}, max{0.0f};  // the atlas quad around the glyph, padding included
+  glm::vec4 uv{0.0f};              // (u0, v0, u1, v1) in the atlas
+  bool visible = false;            // false for blanks and glyphs the atlas had no room for
+  int index = 0;
+};
+
+class Font {
+ public:
+  ~Font();
+  // The font the settings name; null with `error` set if no file can be found or read.
+  static std::shared_ptr<Font> Load(const FontSettings& settings, std::string& error);
+  // The game's default text font: "ui_assets/default_font.json" when the content has it,
+  // else DejaVu Sans Bold. Throws if neither can be loaded: text cannot be drawn without a font.
+  static std::shared_ptr<Font> Default();
+  // Forgets the default (tests that switch content roots).
+  static void ClearDefault();
+
+  const std::string& path() const { return path_; }
+  float ascent() const { return ascent_; }
+  float descent() const { return descent_; }  // negative
+  float lineHeight() const { return ascent_ - descent_ + lineGap_; }
+
+  const Glyph& GetGlyph(std::uint32_t codepoint);
+  float Kerning(const Glyph& left, const Glyph& right) const;
+
+  // Single-channel distance field: 0.5 on the outline, rising inside.
+  Texture& atlas() { return *atlas_; }
+  static constexpr float kPixelsPerEm = 48.0f;
+  static constexpr int kPadding = 6;
+
+ private:
+  Font() = default;
+  bool Place(int w, int h, int& x, int& y);
+
+  std::string path_;
+  std::vector<unsigned char> data_;
+  std::unique_ptr<stb::TrueTypeFont> tt_;
+  float ascent_ = 0.8f, descent_ = -0.2f, lineGap_ = 0.0f;
+  float unitsToEm_ = 0.001f;
+  std::unique_ptr<Texture> atlas_;
+  std::unordered_map<std::uint32_t, Glyph> glyphs_;
+  int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
+  bool atlasFullWarned_ = false;
+};
+
+}  // namespace engine
