@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -171,9 +172,17 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
         Fail(c, "no tappable button \"" + c.name + "\" on the screen");
         return false;
       }
-      if (c.kind != Kind::Release) button->OnPointerDown();
-      if (c.kind != Kind::Press) button->OnPointerUp();
-      if (c.kind == Kind::Tap) button->OnPointerClick();
+      // Through the pointer path, as a finger would: it takes effect in the next frame's input pass.
+      engine::Canvas::LayoutAll();
+      const glm::vec2 at = button->ScreenCenter();
+      if (c.kind == Kind::Tap) {
+        engine::Input::QueueTap(at);
+      } else {
+        engine::PointerEvent e;
+        e.type = c.kind == Kind::Press ? engine::PointerEvent::Type::Down : engine::PointerEvent::Type::Up;
+        e.position = at;
+        engine::Input::QueuePointer(e);
+      }
       return true;
     }
     case Kind::Finish:

@@ -12,7 +12,9 @@
 //   log text                              write a line to the log
 //
 // Buttons and objects are found by object name among the active ones; a button can be tapped
-// when its object is active, its canvas is enabled and it is interactable.
+// when its object is active, its canvas is enabled and it is interactable. Presses, releases and
+// taps go through the pointer path at the button's centre, so they reach the game in the next
+// frame exactly as a finger would.
 #include <optional>
 #include <string>
 #include <vector>
