@@ -185,10 +185,24 @@ bool ResolveComponentReference(GameObject& target, const std::string& typeName, 
                   std::string("none (") + fieldTypeName + ")");
     return false;
   }
+  // "Type[n]" is the n-th component of that type on the object (0 is the first), as in overrides.
+  std::string name = typeName;
+  std::size_t index = 0;
+  if (const auto open = name.find('['); open != std::string::npos) {
+    const std::string digits = name.substr(open + 1, name.size() - open - 2);
+    if (name.back() != ']' || digits.empty() || digits.size() > 6 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+      ctx.ErrorText("a component type, or \"Type[n]\" for the n-th one", "\"" + typeName + "\"");
+      return false;
+    }
+    index = std::stoul(digits);
+    name = name.substr(0, open);
+  }
+  std::size_t seen = 0;
   for (const auto& c : target.components()) {
     const ComponentType* type = TypeOf(*c);
-    const bool named = typeName == "Transform" ? c.get() == &target.transform() : (type && type->name == typeName);
-    if (!named) continue;
+    const bool named = name == "Transform" ? c.get() == &target.transform() : (type && type->name == name);
+    if (!named || seen++ != index) continue;
     if (accept(c.get())) return true;
     ctx.ErrorText("a component that fits the field", "\"" + typeName + "\", which does not");
     return false;

@@ -90,7 +90,7 @@ bool ReadValue(const json& j, E& out, ReadContext& ctx) {
 }
 
 // A reference to a component of the same template: "#path:Type" (or "#path" for the first
-// component of the field's type on that object).
+// component of the field's type on that object, "#path:Type[1]" for the second of that type).
 bool ResolveComponentReference(GameObject& target, const std::string& typeName, ReadContext& ctx,
                                const std::function<bool(Component*)>& accept, const char* fieldTypeName);
 bool QueueReference(const json& j, ReadContext& ctx, bool objectOnly,
