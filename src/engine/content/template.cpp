@@ -1,5 +1,6 @@
 #include "engine/content/template.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/content/fields.h"
@@ -310,7 +311,19 @@ GameObject& BuildNode(const json& node, Transform* parent, Build& build) {
         continue;
       }
       Component& component = object.AttachComponent(type->create());
-      type->readFields(component, c, ctx);
+      // Every component may start switched off; it still wakes, but gets no OnEnable or updates.
+      const bool ownEnabledField =
+          std::find(type->fieldNames.begin(), type->fieldNames.end(), "enabled") != type->fieldNames.end();
+      if (c.contains("enabled") && !ownEnabledField) {
+        auto scope = ctx.At("enabled");
+        bool enabled = true;
+        if (ReadValue(c["enabled"], enabled, ctx)) component.SetEnabled(enabled);
+        json rest = c;
+        rest.erase("enabled");
+        type->readFields(component, rest, ctx);
+      } else {
+        type->readFields(component, c, ctx);
+      }
     }
   }
   if (node.contains("children") && node["children"].is_array())

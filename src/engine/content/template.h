@@ -11,6 +11,7 @@
 // "active" and "transform" replace the copy's, its "components" and "children" are added, and
 // "overrides" changes objects inside the copy by their path ("" is the copy's root). Component
 // overrides name the component by type ("Rigidbody", or "Rigidbody[1]" for the second).
+// Every component may say "enabled": false to start switched off.
 // "#path" strings refer to objects of the template they are written in ("#RRGGBB" and
 // "#RRGGBBAA" are colours, never references).
 #include <memory>

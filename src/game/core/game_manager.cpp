@@ -16,6 +16,7 @@
 #include "game/core/save_system.h"
 #include "game/effects/particles_pool_system.h"
 #include "game/level/level_logic.h"
+#include "game/ui/level_reward.h"
 #include "game/ui/ui_manager.h"
 
 using Morvask::Extensions::GetItemNOrZero;
@@ -129,6 +130,9 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
   if (currentLevelProperties_.levelIsFinished) return;
   currentLevelProperties_.levelIsFinished = true;
   currentLevelProperties_.Player_Won = win;
+  // A won standard level earns its reward before the finish screen counts it up and saves it.
+  if (win && currentLevelProperties_.Type == LoadedLevelProperties::LevelType::Standard && UIManager::Instance)
+    UIManager::Instance->AddEarnedCurrency(StandardLevelReward(currentLevelProperties_.currentLevelNumber));
   if (showFinishUI && UIManager::Instance) UIManager::Instance->ShowFinishScreen();
   engine::Analytics::GameFinished(win, 0, std::to_string(currentLevelProperties_.currentLevelNumber));
 

@@ -1,5 +1,7 @@
 #include "game/core/morvask_extensions.h"
 
+#include "engine/ui/graphic.h"
+
 namespace Morvask::Extensions {
 
 void SetYPosition(engine::Transform& t, float y) {
@@ -24,6 +26,12 @@ void SetZEulerAngles(engine::Transform& t, float z) {
   glm::vec3 e = t.eulerAngles();
   e.z = z;
   t.SetEulerAngles(e);
+}
+
+void SetAlpha(engine::Image& i, float a) {
+  glm::vec4 c = i.color;
+  c.a = a;
+  i.color = c;
 }
 
 }  // namespace Morvask::Extensions

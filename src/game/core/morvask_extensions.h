@@ -9,6 +9,10 @@
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
 
+namespace engine {
+class Image;
+}
+
 namespace Morvask::Extensions {
 
 // A uniformly random index into the array; 0 for an empty one.
@@ -41,5 +45,7 @@ void SetYPosition(engine::Transform& t, float y);           // world position
 void SetZLocalEulerAngles(engine::Transform& t, float z);   // local Euler angles
 void SetXEulerAngles(engine::Transform& t, float x);        // world Euler angles
 void SetZEulerAngles(engine::Transform& t, float z);        // world Euler angles
+// The image's colour with its alpha replaced; red, green and blue stay as they are.
+void SetAlpha(engine::Image& i, float a);
 
 }  // namespace Morvask::Extensions

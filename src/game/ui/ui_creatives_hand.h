@@ -1,10 +1,45 @@
 #pragma once
-// The hand pointer overlay (being built).
+// An overlay that draws a hand pointer at a screen position and animates it pressing down and
+// lifting up, with a moving drop shadow. It is one of the UI manager's screens, initialised and
+// reset with them. What feeds it with presses (TapDown, TapUp) is outside this screen.
+#include <glm/glm.hpp>
+
+#include "engine/content/fields.h"
+#include "engine/sequence/sequence.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/ui/ui_screen.h"
 
 class UI_CreativesHand : public UIScreen {
  public:
+  // The whole canvas; its size converts screen pixels to canvas units.
+  engine::Ref<engine::RectTransform> wholeCanvasRectTr;
+  // Anchored at the canvas's lower-left corner, so that its position is a point on the screen.
+  engine::Ref<engine::Image> handImage;
+  // Its effect distance is the shadow's offset.
+  engine::Ref<engine::Shadow> handShadow;
+  engine::Tween handShowAnimationTween;
+  engine::Tween handScaleAnimationTween;
+  engine::Tween handShadowAnimationTween;
+  // The shadow's offset while pressed.
+  static constexpr glm::vec2 handDownShadowDistance{-1.0f, -1.0f};
+  // The shadow's offset while lifted, read from the shadow at every InitializeScreen.
+  glm::vec2 handUpShadowDistance{0.0f};
+  // The running press or release sequence.
+  engine::SequenceHandle pressingHandCoroutine;
+
+  void InitializeScreen() override;
+  // Canvas on, hand shown and faded in from transparent over 0.3 s.
+  void ShowScreen() override;
+  // The hand fades out over 0.3 s, then the canvas goes off; the hand's object stays active.
+  void HideScreen() override;
+  void ResetScreen() override;
 
   template <class Table>
-  static void Fields(Table&) {}
+  static void Fields(Table& t) {
+    t.Field("wholeCanvasRectTr", &UI_CreativesHand::wholeCanvasRectTr);
+    t.Field("handImage", &UI_CreativesHand::handImage);
+    t.Field("handShadow", &UI_CreativesHand::handShadow);
+  }
 };

@@ -1,19 +1,89 @@
 #pragma once
-// The in-level HUD (being built).
+// The HUD of a level being played: the big button held to run, the restart button, the level
+// progress bar between the current and the next level numbers, the currency total, the two
+// tutorial hints (hold to run, tap to step) and the finish power gauge ("shkala"). The level
+// rules and the tutorial trigger change it only through the UI manager's pass-throughs.
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/content/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/sequence/sequence.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "game/ui/ui_screen.h"
 
 class UI_GameplayScreen : public UIScreen {
  public:
-  void DisableRestartButton() {}
-  void ProgressBarUI(float) {}
-  void DisableGameplayButton() {}
-  void TurnOnFinishShkala() {}
-  void TurnOffFinishShkala() {}
-  void SetFinishindicatorPercent(float) {}
-  void ShowHoldToRun() {}
-  void HideHoldToRun() {}
-  void ShowTapToStep() {}
-  void HideTapToStep() {}
+  engine::Ref<engine::Text> currentLevelNumber;
+  engine::Ref<engine::Text> nextLevelNumber;
+  engine::Ref<engine::Text> currencyAmountTMPro;
+  // Its click calls UIManager::RestartButton.
+  engine::Ref<engine::Button> restartButton;
+  // Pops in and shrinks out as a whole, with whatever the template places in it.
+  engine::Ref<engine::RectTransform> levelProgressRectTransform;
+  // Its colour marks a level as reached; the next level's icon takes it when the bar is full.
+  engine::Ref<engine::Image> currentLevelImage;
+  engine::Ref<engine::Image> nextLevelImage;
+  // Filled; the fill amount is the progress 0..1.
+  engine::Ref<engine::Image> levelProgressBarImage;
+  // The big button: its press and release call UIManager::GameplayButtonDown and GameplayButtonUp.
+  engine::Ref<engine::GameObject> gameplayButton;
+  engine::Ref<engine::GameObject> holdToRun;
+  engine::Ref<engine::GameObject> tapToStep;
+  engine::Ref<engine::GameObject> finishShkala;
+  // Turned to a local Z angle of 90 degrees on reset; nothing else moves it.
+  engine::Ref<engine::RectTransform> finishIndicator;
+  // Filled; the fill amount is the gauge value 0..1.
+  engine::Ref<engine::Image> newShkalaFill;
+  // The last progress shown. Once it reaches 1 the bar stays frozen until the next InitializeScreen.
+  float currentProgressAmount = 0.0f;
+  engine::Tween levelProgressAnimationTween;
+  engine::Tween currencyAmountAnimationTween;
+  // The next level icon's template colour, kept from creation (once per run: the UI survives reloads).
+  glm::vec4 defaultNextImageColor{1.0f};
+
+  void Awake() override;
+  void InitializeScreen() override;
+  void ShowScreen() override;
+  void HideScreen() override;
+  void ResetScreen() override;
+  void UpdateCurrencyAmountText(const std::string& text) override;
+
+  void ProgressBarUI(float percent);
+  void DisableGameplayButton();
+  void TurnOnFinishShkala();
+  void TurnOffFinishShkala();
+  void SetFinishindicatorPercent(float amount);
+  void ShowHoldToRun();
+  void HideHoldToRun();
+  void ShowTapToStep();
+  void HideTapToStep();
+  // The button stays visible but ignores taps until the next show.
+  void DisableRestartButton();
+
   template <class Table>
-  static void Fields(Table&) {}
+  static void Fields(Table& t) {
+    t.Field("currentLevelNumber", &UI_GameplayScreen::currentLevelNumber);
+    t.Field("nextLevelNumber", &UI_GameplayScreen::nextLevelNumber);
+    t.Field("currencyAmountTMPro", &UI_GameplayScreen::currencyAmountTMPro);
+    t.Field("restartButton", &UI_GameplayScreen::restartButton);
+    t.Field("levelProgressRectTransform", &UI_GameplayScreen::levelProgressRectTransform);
+    t.Field("currentLevelImage", &UI_GameplayScreen::currentLevelImage);
+    t.Field("nextLevelImage", &UI_GameplayScreen::nextLevelImage);
+    t.Field("levelProgressBarImage", &UI_GameplayScreen::levelProgressBarImage);
+    t.Field("gameplayButton", &UI_GameplayScreen::gameplayButton);
+    t.Field("holdToRun", &UI_GameplayScreen::holdToRun);
+    t.Field("tapToStep", &UI_GameplayScreen::tapToStep);
+    t.Field("finishShkala", &UI_GameplayScreen::finishShkala);
+    t.Field("finishIndicator", &UI_GameplayScreen::finishIndicator);
+    t.Field("newShkalaFill", &UI_GameplayScreen::newShkalaFill);
+  }
+
+ private:
+  engine::Sequence _ShowScreen();
+  void CompleteNextLevelIcon();
 };

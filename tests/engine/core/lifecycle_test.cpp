@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/content/content_error.h"
 #include "engine/content/registry.h"
 #include "engine/core/scene.h"
 #include "support/test_world.h"
@@ -75,6 +76,15 @@ TEST_F(LifecycleTest, InactiveObjectsWakeOnFirstActivationAndDisableWithTheirPar
   EXPECT_EQ(Calls().size(), 1u) << "an inactive object gets no updates";
 }
 
+TEST_F(LifecycleTest, AComponentAuthoredDisabledWakesButIsNotEnabledOrUpdated) {
+  GameObject& root = world.Spawn(R"({ "name": "A", "components": [ { "type": "Recorder", "label": "a", "enabled": false } ] })");
+  world.Frames(2);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Awake"}));
+  root.GetComponent<Recorder>()->SetEnabled(true);
+  world.Frames(1);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheStepAndRefsTurnFalse) {
   GameObject& root = world.Spawn(R"({ "name": "A", "components": [ { "type": "Recorder", "label": "a" } ] })");
   Ref<GameObject> objectRef(&root);
@@ -128,7 +138,9 @@ TEST_F(LifecycleTest, PersistentRootsSurviveASceneLoad) {
   GameObject& lose = world.scene().CreateObject("Lose");
   DontDestroyOnLoad(keep);
   Ref<GameObject> keepRef(&keep), loseRef(&lose);
-  world.runtime().LoadSceneNow("scenes/game.json");
+  Content::SetRoot(testing_support::TestDataPath("minimal"));
+  world.runtime().LoadSceneNow("scenes/empty.json");
+  EXPECT_NE(world.scene().Find("Thing"), nullptr);
   EXPECT_TRUE(keepRef);
   EXPECT_FALSE(loseRef);
 }

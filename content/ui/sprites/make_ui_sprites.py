@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Draws the UI's shape sprites as PNG files: a white disc, a white pill for buttons, a long thin one for bars, and
+the tutorial hand pointer. White shapes are tinted by the images that show them.
+
+Shapes are signed distances sampled 4x4 per pixel, using only the standard library, so they can be
+made again on any machine:  python3 content/ui/sprites/make_ui_sprites.py
+"""
+import math
+import os
+import struct
+import zlib
+
+SAMPLES = 4
+OUT = os.path.dirname(os.path.abspath(__file__))
+
+
+def write_png(path, width, height, rows):
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def render(width, height, shade):
+    """shade(x, y) -> (r, g, b, a) in 0..1 for a point in pixels from the lower-left corner."""
+    rows = []
+    for py in range(height):
+        row = []
+        for px in range(width):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    x = px + (sx + 0.5) / SAMPLES
+                    y = height - (py + (sy + 0.5) / SAMPLES)
+                    r, g, b, a = shade(x, y)
+                    acc[0] += r * a
+                    acc[1] += g * a
+                    acc[2] += b * a
+                    acc[3] += a
+            n = SAMPLES * SAMPLES
+            a = acc[3] / n
+            rgb = [c / acc[3] for c in acc[:3]] if acc[3] > 0 else [0, 0, 0]
+            row += [round(max(0, min(1, c)) * 255) for c in rgb] + [round(a * 255)]
+        rows.append(row)
+    return rows
+
+
+def capsule(x, y, ax, ay, bx, by, r):
+    """Distance to a capsule between (ax, ay) and (bx, by) of radius r (negative inside)."""
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(x - ax - t * dx, y - ay - t * dy) - r
+
+
+def rounded_box(x, y, cx, cy, hw, hh, r):
+    qx, qy = abs(x - cx) - hw + r, abs(y - cy) - hh + r
+    return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
+
+
+def disc(x, y):
+    return (1, 1, 1, 1) if math.hypot(x - 64, y - 64) <= 62 else (0, 0, 0, 0)
+
+
+def pill(x, y):
+    return (1, 1, 1, 1) if rounded_box(x, y, 192, 64, 190, 62, 62) <= 0 else (0, 0, 0, 0)
+
+
+def bar(x, y):
+    return (1, 1, 1, 1) if rounded_box(x, y, 256, 24, 255, 23, 23) <= 0 else (0, 0, 0, 0)
+
+
+def hand(x, y):
+    """A hand pointing up with its index finger, fingertip at the top centre (the press point);
+    the other fingers are curled across the palm."""
+    finger = capsule(x, y, 112, 120, 112, 224, 24)
+    curled = [capsule(x, y, 150, cy, 196, cy, 17) for cy in (126, 96, 66)]
+    thumb = capsule(x, y, 70, 100, 100, 62, 20)
+    palm = rounded_box(x, y, 148, 88, 64, 56, 30)
+    wrist = rounded_box(x, y, 146, 22, 48, 26, 10)
+    d = min([finger, palm, wrist, thumb] + curled)
+    if d > 0:
+        return (0, 0, 0, 0)
+    if d > -7:
+        return (0.22, 0.16, 0.12, 1)  # outline
+    # The curled fingers and the thumb lie over the palm: their edges show as creases.
+    for part in curled + [thumb]:
+        if -6 < part <= 0:
+            return (0.60, 0.44, 0.34, 1)
+    return (1.0, 0.86, 0.72, 1)
+
+
+def main():
+    for name, w, h, shade in (("disc", 128, 128, disc), ("pill", 384, 128, pill), ("bar", 512, 48, bar), ("hand", 256, 256, hand)):
+        path = os.path.join(OUT, name + ".png")
+        write_png(path, w, h, render(w, h, shade))
+        print("wrote", os.path.normpath(path))
+
+
+if __name__ == "__main__":
+    main()
