@@ -102,14 +102,15 @@ void GameManager::InitializeLevel() {
 
 void GameManager::GenerateLevel(const engine::AssetRef<engine::Template>& levelPrefab) {
   currentLevelProperties_.Name = levelPrefab->name();
-  engine::Log::Info("level " + std::to_string(currentLevelProperties_.currentLevelNumber) + ": " +
-                    currentLevelProperties_.Name + " from " + levelPrefab.path());
   engine::GameObject& level = engine::Instantiate(*levelPrefab);
   LevelLogic* logic = level.GetComponent<LevelLogic>();
   if (!logic) engine::Log::Warning("LEVEL HAS NO LEVEL LOGIC!");
   SetSceneColors(currentLevelProperties_.Type == LoadedLevelProperties::LevelType::Bonus,
                  currentLevelProperties_.Randomly_Selected, logic && logic->useRandomColorScheme,
                  logic ? logic->colorSchemeIndex : 0);
+  engine::Log::Info("level " + std::to_string(currentLevelProperties_.currentLevelNumber) + ": " +
+                    currentLevelProperties_.Name + " (" + levelPrefab.path() + "), colour preset " +
+                    std::to_string(currentColorPresetIndex_));
   SavePlayer();
 }
 

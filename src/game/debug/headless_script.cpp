@@ -8,9 +8,11 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_pointer.h"
 #include "game/core/game_manager.h"
 
 namespace {
@@ -55,7 +57,10 @@ engine::Button* TappableButton(const std::string& name) {
     bool visible = canvas != nullptr;
     for (engine::Transform* t = &b->transform(); t && visible; t = t->parent())
       if (auto* c = t->gameObject().GetComponent<engine::Canvas>()) visible = c->enabled();
-    if (visible) return b;
+    if (!visible) continue;
+    // Nothing else may be on top of it (a fading cover takes the tap, as it would a finger's).
+    engine::Canvas::LayoutAll();
+    if (engine::UiPointer::Raycast(b->ScreenCenter()) == b) return b;
   }
   return nullptr;
 }
@@ -95,6 +100,10 @@ std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std
       c.name = w[1];
       c.number = 10.0;
       if (w.size() == 3 && !Number(w[2], c.number)) return bad("a wait-for limit is a number of seconds");
+    } else if (verb == "wait-for-reload" && w.size() <= 2) {
+      c.kind = ScriptCommand::Kind::WaitForReload;
+      c.number = 10.0;
+      if (w.size() == 2 && !Number(w[1], c.number)) return bad("a wait-for-reload limit is a number of seconds");
     } else if (verb == "finish" && w.size() == 2 && (w[1] == "win" || w[1] == "lose")) {
       c.kind = ScriptCommand::Kind::Finish;
       c.flag = w[1] == "win";
@@ -163,6 +172,15 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
       }
       if (TappableButton(c.name)) return true;
       if (engine::Time::unscaledTime() >= waitEnd_) Fail(c, "\"" + c.name + "\" never became tappable");
+      return false;
+    case Kind::WaitForReload:
+      if (!waiting_) {
+        waiting_ = true;
+        waitEnd_ = engine::Time::unscaledTime() + c.number;
+        sceneLoads_ = engine::Runtime::Get().sceneLoadCount();
+      }
+      if (engine::Runtime::Get().sceneLoadCount() != sceneLoads_) return true;
+      if (engine::Time::unscaledTime() >= waitEnd_) Fail(c, "the scene was not loaded again");
       return false;
     case Kind::Press:
     case Kind::Release:

@@ -6,13 +6,14 @@
 //   press [Button] | release [Button]     press or release a button (default: the big button)
 //   tap Button                            press, release and click a button on the current screen
 //   wait-for Button [S]                   wait (at most S seconds, default 10) until it can be tapped
+//   wait-for-reload [S]                   wait (at most S seconds, default 10) until the scene loads again
 //   finish win|lose                       test aid: end the level with that outcome at once
 //   expect-text Object "text"             the text shown by the object's Text
 //   expect-level "Template name" N        the level being played and its number
 //   log text                              write a line to the log
 //
 // Buttons and objects are found by object name among the active ones; a button can be tapped
-// when its object is active, its canvas is enabled and it is interactable. Presses, releases and
+// when its object is active, its canvas is enabled, it is interactable and nothing covers its centre. Presses, releases and
 // taps go through the pointer path at the button's centre, so they reach the game in the next
 // frame exactly as a finger would.
 #include <optional>
@@ -20,7 +21,7 @@
 #include <vector>
 
 struct ScriptCommand {
-  enum class Kind { WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, Finish, ExpectText, ExpectLevel, Log };
+  enum class Kind { WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, WaitForReload, Finish, ExpectText, ExpectLevel, Log };
   Kind kind;
   std::string name;   // button or object name, template name, log text
   std::string text;   // expected text
@@ -56,5 +57,6 @@ class HeadlessScript {
   bool waiting_ = false;
   int framesLeft_ = 0;
   double waitEnd_ = 0.0;
+  int sceneLoads_ = 0;
   std::string failure_;
 };
