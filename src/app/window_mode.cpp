@@ -2,14 +2,24 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "engine/input/game_keys.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_module.h"
 #include "engine/runtime/runtime.h"
+#include "game/debug/headless_script.h"
 
 int RunWindowMode(const AppOptions& options) {
   std::string error;
+  std::optional<HeadlessScript> script;
+  if (!options.script.empty()) {
+    script = HeadlessScript::Load(options.script, error);
+    if (!script) {
+      std::fprintf(stderr, "bedlam: %s\n", error.c_str());
+      return 2;
+    }
+  }
   auto window = engine::Window::Create(engine::WindowOptions{}, error);
   if (!window) {
     std::fprintf(stderr, "bedlam: %s (try --headless)\n", error.c_str());
@@ -30,7 +40,18 @@ int RunWindowMode(const AppOptions& options) {
   int frames = 0;
   while (true) {
     if (!window->PumpEvents()) quit = true;
+    // A script's last frame still runs, so a screenshot it asked for is written.
+    bool scriptEnded = false;
+    if (script) {
+      scriptEnded = script->done();
+      script->BeforeFrame();
+    }
     runtime.RunFrame(delta);
+    if (script && script->failed()) {
+      std::fprintf(stderr, "bedlam: script %s\n", script->failure().c_str());
+      return 1;
+    }
+    if (scriptEnded) quit = true;
     ++frames;
     const auto now = Clock::now();
     delta = std::chrono::duration<float>(now - last).count();

@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/render/render_module.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -115,6 +116,9 @@ std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std
       c.kind = ScriptCommand::Kind::ExpectLevel;
       c.name = w[1];
       if (!Number(w[2], c.number)) return bad("a level number is needed");
+    } else if (verb == "screenshot" && w.size() == 2) {
+      c.kind = ScriptCommand::Kind::Screenshot;
+      c.name = w[1];
     } else if (verb == "log" && w.size() >= 2) {
       c.kind = ScriptCommand::Kind::Log;
       for (std::size_t i = 1; i < w.size(); ++i) c.name += (i > 1 ? " " : "") + w[i];
@@ -234,6 +238,15 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
                     c.name + "\" number " + std::to_string(int(c.number)));
         return false;
       }
+      return true;
+    }
+    case Kind::Screenshot: {
+      auto* render = engine::Runtime::Get().FindModule<engine::RenderModule>();
+      if (!render) {
+        Fail(c, "screenshots need a window or offscreen mode, not --headless");
+        return false;
+      }
+      render->RequestScreenshot(c.name);
       return true;
     }
     case Kind::Log:

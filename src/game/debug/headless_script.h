@@ -1,5 +1,5 @@
 #pragma once
-// Timed input for headless runs, so a playthrough can be replayed from a file and checked.
+// Timed input for headless (and window) runs, so a playthrough can be replayed from a file and checked.
 // One command a line; '#' starts a comment.
 //
 //   wait 30 frames | wait 1.5 seconds     let the game run
@@ -10,6 +10,7 @@
 //   finish win|lose                       test aid: end the level with that outcome at once
 //   expect-text Object "text"             the text shown by the object's Text
 //   expect-level "Template name" N        the level being played and its number
+//   screenshot FILE.png                   write the next rendered frame (window or offscreen mode)
 //   log text                              write a line to the log
 //
 // Buttons and objects are found by object name among the active ones; a button can be tapped
@@ -21,7 +22,7 @@
 #include <vector>
 
 struct ScriptCommand {
-  enum class Kind { WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, WaitForReload, Finish, ExpectText, ExpectLevel, Log };
+  enum class Kind { WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, WaitForReload, Finish, ExpectText, ExpectLevel, Screenshot, Log };
   Kind kind;
   std::string name;   // button or object name, template name, log text
   std::string text;   // expected text
