@@ -6,54 +6,16 @@ so they can be made again on any machine:  python3 scripts/make_sprites.py
 """
 import math
 import os
-import struct
-import zlib
+
+from png_art import render, write_png
 
 SIZE = 128
-SAMPLES = 4
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "ui_assets", "icons")
 
 
-def write_png(path, width, height, rows):
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def render(shade):
-    """shade(x, y) -> (r, g, b, a) in 0..1 for a point in [-1, 1]^2, y up."""
-    rows = []
-    for py in range(SIZE):
-        row = []
-        for px in range(SIZE):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    x = ((px + (sx + 0.5) / SAMPLES) / SIZE) * 2 - 1
-                    y = 1 - ((py + (sy + 0.5) / SAMPLES) / SIZE) * 2
-                    r, g, b, a = shade(x, y)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
-            n = SAMPLES * SAMPLES
-            a = acc[3] / n
-            if a > 0:
-                rgb = [c / acc[3] for c in acc[:3]]
-            else:
-                rgb = [0, 0, 0]
-            row += [round(max(0, min(1, c)) * 255) for c in rgb] + [round(a * 255)]
-        rows.append(row)
-    return rows
+def render_icon(shade):
+    """shade(x, y) for a point in [-1, 1]^2, y up."""
+    return render(SIZE, SIZE, lambda x, y: shade(x / SIZE * 2 - 1, y / SIZE * 2 - 1))
 
 
 def coin(x, y):
@@ -115,7 +77,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     for name, shade in (("coin", coin), ("gem", gem), ("dollar", dollar)):
         path = os.path.join(OUT, name + ".png")
-        write_png(path, SIZE, SIZE, render(shade))
+        write_png(path, SIZE, SIZE, render_icon(shade))
         print("wrote", os.path.normpath(path))
 
 
