@@ -57,8 +57,23 @@ def hand(x, y):
     return (1.0, 0.86, 0.72, 1)
 
 
+def preset_icon(color):
+    """The icon of a colour preset: a filled dot in a ring, green for the preset in use, gray otherwise."""
+    def shade(x, y):
+        d = math.hypot(x - 32, y - 32)
+        if d > 30:
+            return (0, 0, 0, 0)
+        if d > 24 or d < 16:
+            return color + (1,)
+        return (1, 1, 1, 1)
+    return shade
+
+
 def main():
-    for name, w, h, shade in (("disc", 128, 128, disc), ("pill", 384, 128, pill), ("bar", 512, 48, bar), ("hand", 256, 256, hand)):
+    shapes = (("disc", 128, 128, disc), ("pill", 384, 128, pill), ("bar", 512, 48, bar), ("hand", 256, 256, hand),
+              ("preset_green", 64, 64, preset_icon((0.30, 0.75, 0.35))),
+              ("preset_gray", 64, 64, preset_icon((0.55, 0.55, 0.58))))
+    for name, w, h, shade in shapes:
         path = os.path.join(OUT, name + ".png")
         write_png(path, w, h, render(w, h, shade))
         print("wrote", os.path.normpath(path))

@@ -92,6 +92,11 @@ TEST_F(GameManagerTest, AFirstLaunchStartsTheFirstMainLevelAndSavesIt) {
   EXPECT_EQ(engine::Camera::main() ? engine::Camera::main()->backgroundColor : glm::vec4(-1), glm::vec4(0, 0, 1, 1));
   ASSERT_FALSE(GameManager::Instance->worldMaterials.empty());
   EXPECT_NEAR(GameManager::Instance->worldMaterials[0]->color().b, 17.0f / 255.0f, 1e-4f);
+  // Exactly the applied preset shows the green icon.
+  const auto& presets = GameplaySettings::Instance->sceneColors;
+  ASSERT_TRUE(GameManager::Instance->greenIcon && GameManager::Instance->grayIcon);
+  for (std::size_t j = 0; j < presets.size(); ++j)
+    EXPECT_EQ(presets[j].Curr, j == 2 ? GameManager::Instance->greenIcon : GameManager::Instance->grayIcon) << j;
 }
 
 TEST_F(GameManagerTest, WinningEveryLevelFollowsTheMainRandomAndBonusLists) {
