@@ -1,5 +1,7 @@
 #include "game/core/morvask_extensions.h"
 
+#include "engine/physics/rigidbody.h"
+
 #include "engine/ui/graphic.h"
 
 namespace Morvask::Extensions {
@@ -26,6 +28,12 @@ void SetZEulerAngles(engine::Transform& t, float z) {
   glm::vec3 e = t.eulerAngles();
   e.z = z;
   t.SetEulerAngles(e);
+}
+
+void SetXVelocity(engine::Rigidbody& r, float x) {
+  glm::vec3 v = r.velocity();
+  v.x = x;
+  r.SetVelocity(v);
 }
 
 void SetAlpha(engine::Image& i, float a) {

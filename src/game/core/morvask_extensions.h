@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 
 namespace engine {
+class Rigidbody;
 class Image;
 }
 
@@ -47,5 +48,7 @@ void SetXEulerAngles(engine::Transform& t, float x);        // world Euler angle
 void SetZEulerAngles(engine::Transform& t, float z);        // world Euler angles
 // The image's colour with its alpha replaced; red, green and blue stay as they are.
 void SetAlpha(engine::Image& i, float a);
+// The body's velocity with its x replaced.
+void SetXVelocity(engine::Rigidbody& r, float x);
 
 }  // namespace Morvask::Extensions

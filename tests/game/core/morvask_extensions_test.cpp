@@ -9,6 +9,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
+#include "engine/physics/rigidbody.h"
 #include "game/core/morvask_extensions.h"
 #include "support/test_world.h"
 
@@ -169,3 +170,13 @@ TEST_F(OneAxisSetters, EulerSettersKeepTheReportedAnglesNotTheOnesSetEarlier) {
 }
 
 }  // namespace
+
+TEST_F(OneAxisSetters, SetXVelocityKeepsTheOtherComponents) {
+  engine::GameObject& body = world.Spawn(R"({ "components": [ { "type": "Rigidbody", "useGravity": false },
+                                                                 { "type": "SphereCollider" } ] })");
+  auto* rigidbody = body.GetComponent<engine::Rigidbody>();
+  ASSERT_NE(rigidbody, nullptr);
+  rigidbody->SetVelocity({1, 2, 3});
+  SetXVelocity(*rigidbody, 5);
+  ExpectNear(rigidbody->velocity(), glm::vec3(5, 2, 3), 1e-5f);
+}
