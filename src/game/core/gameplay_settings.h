@@ -81,6 +81,9 @@ class GameplaySettings {
   LevelList& GetRandomLevelsList();
   LevelList& GetBonusLevelsList();
 
+  // Called once the asset is read: every level must carry a level logic on its root.
+  void OnLoaded(engine::ReadContext& ctx);
+
   template <class Table>
   static void Fields(Table& t) {
     t.Field("controlType", &GameplaySettings::controlType);

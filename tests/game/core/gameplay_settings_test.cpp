@@ -100,8 +100,9 @@ class SettingsContent : public ::testing::Test {
     std::ofstream(content.File(path)) << text;
   }
   void WriteLevels() {
-    Write("levels/a.json", R"({ "name": "A" })");
-    Write("levels/b.json", R"({ "name": "B" })");
+    Write("levels/a.json", R"({ "name": "A", "components": [ { "type": "LevelLogic" } ] })");
+    Write("levels/b.json", R"({ "name": "B", "components": [ { "type": "BonusLevelLogic" } ] })");
+    Write("levels/c.json", R"({ "name": "C, a scenery piece", "components": [ { "type": "MeshRenderer" } ] })");
   }
   std::shared_ptr<GameplaySettings> Load(const std::string& members) {
     Write("settings.json", R"({ "asset": "GameplaySettings")" + std::string(members.empty() ? "" : ", ") + members + " }");
@@ -226,6 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
         ContentErrorCase{"MissingLevelTemplate", "settings/gameplay_settings.json",
                          R"({ "asset": "GameplaySettings", "MainLevelsList": ["levels/a.json", "levels/gone.json"] })",
                          "/MainLevelsList/1"},
+        ContentErrorCase{"LevelWithoutLevelLogic", "settings/gameplay_settings.json",
+                         R"({ "asset": "GameplaySettings", "BonusLevelsList": ["levels/b.json", "levels/c.json"] })",
+                         "/BonusLevelsList/1"},
         ContentErrorCase{"MissingSplashTemplate", "settings/gameplay_settings.json",
                          R"({ "asset": "GameplaySettings", "waterSplashFX": "fx/none.json" })", "/waterSplashFX"},
         ContentErrorCase{"UnknownControlType", "settings/gameplay_settings.json",
