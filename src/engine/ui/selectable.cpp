@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_pointer.h"
 
 using engine::Button;
 BEDLAM_REGISTER_COMPONENT(Button);
@@ -29,6 +30,20 @@ RectTransform* Selectable::rectTransform() const {
 glm::vec2 Selectable::ScreenCenter() const {
   RectTransform* rt = rectTransform();
   return rt ? rt->ScreenCenter() : glm::vec2(0.0f);
+}
+
+bool Selectable::IsTappable() const {
+  if (!IsInteractable()) return false;
+  bool onCanvas = false;
+  for (const Transform* t = &transform(); t; t = t->parent()) {
+    if (const Canvas* c = t->gameObject().GetComponent<Canvas>()) {
+      if (!c->enabled()) return false;
+      onCanvas = true;
+    }
+  }
+  if (!onCanvas) return false;
+  Canvas::LayoutAll();
+  return UiPointer::Raycast(ScreenCenter()) == this;
 }
 
 void Selectable::Awake() {

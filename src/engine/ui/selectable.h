@@ -31,6 +31,9 @@ class Selectable : public Component {
   RectTransform* rectTransform() const;
   // The widget's centre in screen pixels (for scripts and tests that tap it).
   glm::vec2 ScreenCenter() const;
+  // Whether a tap at its centre would reach it now: interactable, on enabled canvases, and not
+  // covered by anything that takes the pointer.
+  bool IsTappable() const;
 
   // The pointer path calls these.
   virtual void OnPointerDown() {}

@@ -1,5 +1,6 @@
 #include "game/debug/headless_script.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,10 +11,8 @@
 #include "engine/input/input.h"
 #include "engine/render/render_module.h"
 #include "engine/runtime/runtime.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/ui_pointer.h"
 #include "game/core/game_manager.h"
 
 namespace {
@@ -52,17 +51,8 @@ engine::Button* TappableButton(const std::string& name) {
   if (!scene) return nullptr;
   std::vector<engine::Button*> buttons;
   scene->FindObjectsOfType(buttons);
-  for (engine::Button* b : buttons) {
-    if (b->gameObject().name() != name || !b->isActiveAndEnabled() || !b->interactable) continue;
-    engine::Canvas* canvas = b->gameObject().GetComponentInParent<engine::Canvas>();
-    bool visible = canvas != nullptr;
-    for (engine::Transform* t = &b->transform(); t && visible; t = t->parent())
-      if (auto* c = t->gameObject().GetComponent<engine::Canvas>()) visible = c->enabled();
-    if (!visible) continue;
-    // Nothing else may be on top of it (a fading cover takes the tap, as it would a finger's).
-    engine::Canvas::LayoutAll();
-    if (engine::UiPointer::Raycast(b->ScreenCenter()) == b) return b;
-  }
+  for (engine::Button* b : buttons)
+    if (b->gameObject().name() == name && b->IsTappable()) return b;
   return nullptr;
 }
 
@@ -195,7 +185,6 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
         return false;
       }
       // Through the pointer path, as a finger would: it takes effect in the next frame's input pass.
-      engine::Canvas::LayoutAll();
       const glm::vec2 at = button->ScreenCenter();
       if (c.kind == Kind::Tap) {
         engine::Input::QueueTap(at);

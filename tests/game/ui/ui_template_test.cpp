@@ -98,3 +98,27 @@ TEST_F(UiTemplateTest, EveryElementStartsHidden) {
 }
 
 }  // namespace
+
+TEST_F(UiTemplateTest, TheKeyboardDrivesTheSameButtonsOnlyWhenTheyCanBeTapped) {
+  auto key = [&](engine::Key k, bool down) {
+    engine::Input::QueueKey(k, down);
+    rig.world.Frames(2, ui_test::kFrame);  // the key's tap reaches the button in the next input pass
+  };
+  rig.StartScene();
+  rig.world.Frames(2, ui_test::kFrame);
+  key(engine::Key::Space, true);
+  key(engine::Key::Space, false);
+  EXPECT_TRUE(level->calls.empty()) << "the big button is not on the launch screen";
+  key(engine::Key::Return, true);
+  key(engine::Key::Return, false);
+  EXPECT_EQ(level->calls, std::vector<std::string>{"start"});
+  rig.world.Frames(2, ui_test::kFrame);
+  key(engine::Key::Space, true);
+  EXPECT_EQ(level->calls, (std::vector<std::string>{"start", "down"}));
+  key(engine::Key::Space, false);
+  EXPECT_EQ(level->calls, (std::vector<std::string>{"start", "down", "up"}));
+  rig.world.Frames(30, ui_test::kFrame);
+  key(engine::Key::R, true);
+  key(engine::Key::R, false);
+  EXPECT_TRUE(rig.transition->fadeInOutActivated) << "R restarts";
+}
