@@ -75,8 +75,12 @@ TEST_P(SidePixels, ObjectsAppearOnTheSideTheyAreOn) {
   const int y = c.expectY == 0 ? cy() : (c.expectY < 0 ? kHeight / 2 - 50 : kHeight / 2 + 50);
   const int mirrorX = kWidth - 1 - x, mirrorY = kHeight - 1 - y;
   EXPECT_TRUE(PixelNear(Pixel(x, y), 0, 1, 0)) << c.name;
-  if (c.expectX != 0) EXPECT_TRUE(PixelNear(Pixel(mirrorX, y), 0, 0, 0)) << c.name << ": mirrored left-right";
-  if (c.expectY != 0) EXPECT_TRUE(PixelNear(Pixel(x, mirrorY), 0, 0, 0)) << c.name << ": mirrored up-down";
+  if (c.expectX != 0) {
+    EXPECT_TRUE(PixelNear(Pixel(mirrorX, y), 0, 0, 0)) << c.name << ": mirrored left-right";
+  }
+  if (c.expectY != 0) {
+    EXPECT_TRUE(PixelNear(Pixel(x, mirrorY), 0, 0, 0)) << c.name << ": mirrored up-down";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
