@@ -156,25 +156,25 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
     case Kind::WaitSeconds:
       if (!waiting_) {
         waiting_ = true;
-        waitEnd_ = engine::Time::unscaledTime() + c.number;
+        waitEnd_ = engine::Time::time() + c.number;
       }
-      return engine::Time::unscaledTime() + 1e-9 >= waitEnd_;
+      return engine::Time::time() + 1e-9 >= waitEnd_;
     case Kind::WaitFor:
       if (!waiting_) {
         waiting_ = true;
-        waitEnd_ = engine::Time::unscaledTime() + c.number;
+        waitEnd_ = engine::Time::time() + c.number;
       }
       if (TappableButton(c.name)) return true;
-      if (engine::Time::unscaledTime() >= waitEnd_) Fail(c, "\"" + c.name + "\" never became tappable");
+      if (engine::Time::time() >= waitEnd_) Fail(c, "\"" + c.name + "\" never became tappable");
       return false;
     case Kind::WaitForReload:
       if (!waiting_) {
         waiting_ = true;
-        waitEnd_ = engine::Time::unscaledTime() + c.number;
+        waitEnd_ = engine::Time::time() + c.number;
         sceneLoads_ = engine::Runtime::Get().sceneLoadCount();
       }
       if (engine::Runtime::Get().sceneLoadCount() != sceneLoads_) return true;
-      if (engine::Time::unscaledTime() >= waitEnd_) Fail(c, "the scene was not loaded again");
+      if (engine::Time::time() >= waitEnd_) Fail(c, "the scene was not loaded again");
       return false;
     case Kind::Press:
     case Kind::Release:

@@ -1,6 +1,7 @@
 #pragma once
 // Timed input for headless (and window) runs, so a playthrough can be replayed from a file and checked.
-// One command a line; '#' starts a comment.
+// One command a line; '#' starts a comment. Seconds are game seconds, so a slow machine waits
+// longer in real time but the game sees the same run.
 //
 //   wait 30 frames | wait 1.5 seconds     let the game run
 //   press [Button] | release [Button]     press or release a button (default: the big button)
