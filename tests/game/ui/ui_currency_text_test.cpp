@@ -18,6 +18,7 @@ struct AmountCase {
   int total;
   bool shown;
   std::string text;
+  friend void PrintTo(const AmountCase& c, std::ostream* os) { *os << c.total << " as " << int(c.currency); }
 };
 
 class CurrencyAmountTextTest : public ::testing::TestWithParam<AmountCase> {};
@@ -42,6 +43,7 @@ struct EarnedCase {
   int earned;
   bool result;
   std::string tag;
+  friend void PrintTo(const EarnedCase& c, std::ostream* os) { *os << c.earned << " as " << int(c.currency); }
 };
 
 class EarnedCurrencyTest : public ::testing::TestWithParam<EarnedCase> {};
