@@ -394,7 +394,10 @@ std::shared_ptr<Template> Template::FromJson(json tree, const std::string& sourc
   return t;
 }
 
-GameObject& Instantiate(const Template& source, Transform* parent) {
+namespace {
+// Builds the template's objects, places the root when asked, then lets everything wake.
+GameObject& InstantiatePlaced(const Template& source, Transform* parent, const glm::vec3* position,
+                              const glm::quat* rotation) {
   std::vector<ContentError> errors;
   ReadContext ctx(errors, source.path());
   Scene& scene = *Scene::Active();
@@ -404,24 +407,19 @@ GameObject& Instantiate(const Template& source, Transform* parent) {
     scene.CancelCreation();
     throw ContentException(errors);
   }
+  if (position && rotation) root->transform().SetPositionAndRotation(*position, *rotation);
   scene.EndCreation(*root);
   return *root;
+}
+}  // namespace
+
+GameObject& Instantiate(const Template& source, Transform* parent) {
+  return InstantiatePlaced(source, parent, nullptr, nullptr);
 }
 
 GameObject& Instantiate(const Template& source, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent) {
-  std::vector<ContentError> errors;
-  ReadContext ctx(errors, source.path());
-  Scene& scene = *Scene::Active();
-  scene.BeginCreation();
-  GameObject* root = BuildAll(source, parent, ctx);
-  if (!root) {
-    scene.CancelCreation();
-    throw ContentException(errors);
-  }
-  root->transform().SetPositionAndRotation(position, rotation);
-  scene.EndCreation(*root);
-  return *root;
+  return InstantiatePlaced(source, parent, &position, &rotation);
 }
 
 GameObject& Instantiate(const AssetRef<Template>& source, const glm::vec3& position, const glm::quat& rotation,

@@ -7,33 +7,19 @@
 namespace engine {
 
 Joint::AxisSettings CharacterJoint::Axis(int index) const {
-  AxisSettings s;
-  if (index < 3) return s;  // linear motion locked
-  s.motion = ConfigurableJointMotion::Limited;
+  if (index < 3) return AxisSettings{};  // linear motion locked
+  constexpr auto kLimited = ConfigurableJointMotion::Limited;
   switch (index) {
     case 3:
-      s.low = glm::radians(lowTwistLimit_.limit);
-      s.high = glm::radians(highTwistLimit_.limit);
-      s.spring = twistLimitSpring_.spring;
-      s.damper = twistLimitSpring_.damper;
-      s.bounce = std::max(lowTwistLimit_.bounciness, highTwistLimit_.bounciness);
-      break;
+      return LimitedRange(kLimited, glm::radians(lowTwistLimit_.limit), glm::radians(highTwistLimit_.limit),
+                          twistLimitSpring_, std::max(lowTwistLimit_.bounciness, highTwistLimit_.bounciness));
     case 4:
-      s.low = -glm::radians(swing1Limit_.limit);
-      s.high = glm::radians(swing1Limit_.limit);
-      s.spring = swingLimitSpring_.spring;
-      s.damper = swingLimitSpring_.damper;
-      s.bounce = swing1Limit_.bounciness;
-      break;
+      return LimitedRange(kLimited, -glm::radians(swing1Limit_.limit), glm::radians(swing1Limit_.limit),
+                          swingLimitSpring_, swing1Limit_.bounciness);
     default:
-      s.low = -glm::radians(swing2Limit_.limit);
-      s.high = glm::radians(swing2Limit_.limit);
-      s.spring = swingLimitSpring_.spring;
-      s.damper = swingLimitSpring_.damper;
-      s.bounce = swing2Limit_.bounciness;
-      break;
+      return LimitedRange(kLimited, -glm::radians(swing2Limit_.limit), glm::radians(swing2Limit_.limit),
+                          swingLimitSpring_, swing2Limit_.bounciness);
   }
-  return s;
 }
 
 }  // namespace engine

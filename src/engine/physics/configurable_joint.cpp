@@ -25,41 +25,23 @@ void ConfigurableJoint::SetTargetRotation(const glm::quat& q) {
 }
 
 Joint::AxisSettings ConfigurableJoint::Axis(int index) const {
-  AxisSettings s;
-  s.motion = motions_[index];
+  const ConfigurableJointMotion motion = motions_[index];
   switch (index) {
     case 0:
     case 1:
     case 2:
-      s.low = -linearLimit_.limit;
-      s.high = linearLimit_.limit;
-      s.spring = linearLimitSpring_.spring;
-      s.damper = linearLimitSpring_.damper;
-      s.bounce = linearLimit_.bounciness;
-      break;
+      return LimitedRange(motion, -linearLimit_.limit, linearLimit_.limit, linearLimitSpring_,
+                          linearLimit_.bounciness);
     case 3:
-      s.low = glm::radians(lowAngularXLimit_.limit);
-      s.high = glm::radians(highAngularXLimit_.limit);
-      s.spring = angularXLimitSpring_.spring;
-      s.damper = angularXLimitSpring_.damper;
-      s.bounce = std::max(lowAngularXLimit_.bounciness, highAngularXLimit_.bounciness);
-      break;
+      return LimitedRange(motion, glm::radians(lowAngularXLimit_.limit), glm::radians(highAngularXLimit_.limit),
+                          angularXLimitSpring_, std::max(lowAngularXLimit_.bounciness, highAngularXLimit_.bounciness));
     case 4:
-      s.low = -glm::radians(angularYLimit_.limit);
-      s.high = glm::radians(angularYLimit_.limit);
-      s.spring = angularYZLimitSpring_.spring;
-      s.damper = angularYZLimitSpring_.damper;
-      s.bounce = angularYLimit_.bounciness;
-      break;
+      return LimitedRange(motion, -glm::radians(angularYLimit_.limit), glm::radians(angularYLimit_.limit),
+                          angularYZLimitSpring_, angularYLimit_.bounciness);
     default:
-      s.low = -glm::radians(angularZLimit_.limit);
-      s.high = glm::radians(angularZLimit_.limit);
-      s.spring = angularYZLimitSpring_.spring;
-      s.damper = angularYZLimitSpring_.damper;
-      s.bounce = angularZLimit_.bounciness;
-      break;
+      return LimitedRange(motion, -glm::radians(angularZLimit_.limit), glm::radians(angularZLimit_.limit),
+                          angularYZLimitSpring_, angularZLimit_.bounciness);
   }
-  return s;
 }
 
 bool ConfigurableJoint::HasDrive() const {

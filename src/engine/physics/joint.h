@@ -81,6 +81,11 @@ class Joint : public Component {
     float bounce = 0.0f;
   };
   virtual AxisSettings Axis(int index) const = 0;
+  // A limited range with its soft-limit spring, as the joint types build their axes.
+  static AxisSettings LimitedRange(ConfigurableJointMotion motion, float low, float high,
+                                   const SoftJointLimitSpring& spring, float bounce) {
+    return {motion, low, high, spring.spring, spring.damper, bounce};
+  }
   virtual bool projectionEnabled() const { return false; }
   virtual float projectionDistance() const { return 0.1f; }
   virtual float projectionAngleDegrees() const { return 180.0f; }

@@ -144,6 +144,12 @@ void HeadlessScript::BeforeFrame() {
   }
 }
 
+void HeadlessScript::BeginWait(double seconds) {
+  if (waiting_) return;
+  waiting_ = true;
+  waitEnd_ = engine::Time::time() + seconds;
+}
+
 bool HeadlessScript::Run(const ScriptCommand& c) {
   using Kind = ScriptCommand::Kind;
   switch (c.kind) {
@@ -154,25 +160,16 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
       }
       return framesLeft_-- <= 0;
     case Kind::WaitSeconds:
-      if (!waiting_) {
-        waiting_ = true;
-        waitEnd_ = engine::Time::time() + c.number;
-      }
+      BeginWait(c.number);
       return engine::Time::time() + 1e-9 >= waitEnd_;
     case Kind::WaitFor:
-      if (!waiting_) {
-        waiting_ = true;
-        waitEnd_ = engine::Time::time() + c.number;
-      }
+      BeginWait(c.number);
       if (TappableButton(c.name)) return true;
       if (engine::Time::time() >= waitEnd_) Fail(c, "\"" + c.name + "\" never became tappable");
       return false;
     case Kind::WaitForReload:
-      if (!waiting_) {
-        waiting_ = true;
-        waitEnd_ = engine::Time::time() + c.number;
-        sceneLoads_ = engine::Runtime::Get().sceneLoadCount();
-      }
+      if (!waiting_) sceneLoads_ = engine::Runtime::Get().sceneLoadCount();
+      BeginWait(c.number);
       if (engine::Runtime::Get().sceneLoadCount() != sceneLoads_) return true;
       if (engine::Time::time() >= waitEnd_) Fail(c, "the scene was not loaded again");
       return false;

@@ -52,6 +52,8 @@ class HeadlessScript {
   // Returns true when the command is finished.
   bool Run(const ScriptCommand& c);
   void Fail(const ScriptCommand& c, const std::string& message);
+  // Starts the current command's wait of `seconds` (once; later calls keep it).
+  void BeginWait(double seconds);
 
   std::vector<ScriptCommand> commands_;
   std::size_t next_ = 0;
