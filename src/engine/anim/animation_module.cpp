@@ -7,12 +7,17 @@
 
 namespace engine {
 
-void AnimationModule::Animate() {
-  const float dt = Time::deltaTime();
+void AnimationModule::FixedStep() { Pass(true, Time::fixedDeltaTime()); }
+
+void AnimationModule::Animate() { Pass(false, Time::deltaTime()); }
+
+void AnimationModule::Pass(bool fixed, float deltaTime) {
   animating_ = true;
   // Callbacks may enable or disable animators: walk by index and leave holes for removals.
-  for (std::size_t i = 0; i < animators_.size(); ++i)
-    if (Animator* a = animators_[i]) a->Evaluate(dt);
+  for (std::size_t i = 0; i < animators_.size(); ++i) {
+    Animator* a = animators_[i];
+    if (a && (a->updateMode == AnimatorUpdateMode::Fixed) == fixed) a->Evaluate(deltaTime);
+  }
   animating_ = false;
   if (holes_) {
     std::erase(animators_, nullptr);

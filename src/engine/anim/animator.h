@@ -4,7 +4,8 @@
 //   { "type": "Animator", "controller": "anim/carrier_walk_controller.json", "enabled": true,
 //     "speed": 1, "humanoid": { "Hips": "#Hips", "LeftFoot": "#Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot" } }
 //
-// Every frame, in the animation pass, an enabled animator runs its state machines, samples its
+// Every frame, in the animation pass (or, with "updateMode": "Fixed", at the end of every fixed
+// step), an enabled animator runs its state machines, samples its
 // clips onto the bones (found by name once, when it wakes), lets the float curves of the playing
 // clips drive the parameters of the same name, then runs the IK pass: every component on its
 // object gets OnAnimatorIK(layer) for each layer with an IK pass, may set hand and foot goals, and
@@ -24,6 +25,16 @@ namespace engine {
 
 class AnimationModule;
 
+// When an animator is evaluated: in the frame's animation pass, or at the end of every fixed step
+// (after physics), with the fixed step's length, for characters whose pose drives physics.
+enum class AnimatorUpdateMode { Normal, Fixed };
+
+template <>
+struct EnumNames<AnimatorUpdateMode> {
+  static constexpr std::array<std::pair<const char*, AnimatorUpdateMode>, 2> values{
+      {{"Normal", AnimatorUpdateMode::Normal}, {"Fixed", AnimatorUpdateMode::Fixed}}};
+};
+
 enum class AvatarIKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
 enum class AvatarIKHint { LeftKnee, RightKnee, LeftElbow, RightElbow };
 
@@ -40,12 +51,14 @@ class Animator : public Component {
   AssetRef<AnimatorController> controller;
   HumanoidBoneMap humanoid;
   float speed = 1.0f;  // multiplies every state's speed
+  AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
 
   template <class Table>
   static void Fields(Table& t) {
     t.Field("controller", &Animator::controller);
     t.Field("humanoid", &Animator::humanoid);
     t.Field("speed", &Animator::speed);
+    t.Field("updateMode", &Animator::updateMode);
     t.Custom("enabled", [](Animator& a, const json& j, ReadContext& ctx) {
       bool on = true;
       if (!ReadValue(j, on, ctx)) return false;

@@ -1,6 +1,25 @@
 #include "game/characters/player.h"
 
+#include <algorithm>
+
 #include "engine/content/registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/tween/tweens.h"
+#include "game/characters/active_ragdoll_behaviour.h"
+#include "game/characters/ik_manager.h"
+#include "game/characters/stratcher.h"
+#include "game/core/game_manager.h"
+#include "game/core/gameplay_settings.h"
+#include "game/level/level_logic.h"
+
+namespace {
+bool SingleTapScheme() {
+  return GameplaySettings::Instance->controlType == GameplaySettings::ControlType::TapHold_Plus_SingleTap;
+}
+}  // namespace
 
 bool Player::ReadRaycastBoxSize(Player& player, const engine::json& j, engine::ReadContext& ctx) {
   glm::vec3 size{0.0f};
@@ -11,6 +30,145 @@ bool Player::ReadRaycastBoxSize(Player& player, const engine::json& j, engine::R
   }
   player.raycastBoxSize = size;
   return true;
+}
+
+void Player::Awake() {
+  animCharAnimator = gameObject().GetComponentInChildren<engine::Animator>();
+  _ikManager = gameObject().GetComponentInChildren<IKManager>();
+  _activeRagdollBehaviour = gameObject().GetComponentInChildren<ActiveRagdollBehaviour>();
+  stepCompleteAction = [this] { StepCompleteAction(); };
+}
+
+void Player::StartWalk() {
+  if (SingleTapScheme() && _ikManager) _ikManager->SetNormalWalking();
+  if (animCharAnimator) animCharAnimator->SetBool(GameManager::HASH_ANIM_Walk, true);
+  walkAnimationIsOn = true;
+}
+
+void Player::StopWalk() {
+  if (!walkAnimationIsOn) return;
+  if (animCharAnimator) animCharAnimator->SetBool(GameManager::HASH_ANIM_Walk, false);
+  walkAnimationIsOn = false;
+  SetNormalWalk();
+}
+
+void Player::SetNormalWalk() {
+  if (SingleTapScheme() && _ikManager) _ikManager->SetNormalWalking();
+}
+
+void Player::SetWalkAnimationSpeed(float amount) {
+  if (animCharAnimator) animCharAnimator->SetFloat(GameManager::HASH_ANIM_WalkSpeed, amount);
+  if (amount <= GameplaySettings::Instance->speedMinMax.x) StopWalk();
+}
+
+void Player::TweenStabilizerDrag(float target) {
+  if (!stabilazer) return;
+  engine::Rigidbody* body = stabilazer.get();
+  stabilazerDragTween = engine::Tweens::To([body] { return body->drag(); }, [body](float v) { body->SetDrag(v); },
+                                           target, 1.0f)
+                            .SetEase(engine::Ease::Linear)
+                            .SetUpdate(engine::TweenStep::Fixed)
+                            .SetTarget(*body);
+}
+
+void Player::GameplayButtonDown() {
+  stabilazerDragTween.Kill();
+  TweenStabilizerDrag(0.0f);
+}
+
+void Player::GameplayButtonUp() {
+  stabilazerDragTween.Kill();
+  // Over ice the drag stays where the killed tween left it: the carrier slides on.
+  if (!OverIce()) TweenStabilizerDrag(20.0f);
+}
+
+void Player::DragStab() {
+  stabilazerDragTween.Kill();
+  TweenStabilizerDrag(20.0f);
+}
+
+bool Player::OverIce() {
+  if (!ragdollHips) return false;
+  const int hits = engine::Physics::RaycastNonAlloc(ragdollHips->position(), glm::vec3(0.0f, -1.0f, 0.0f),
+                                                    raycastResults, 5.0f, raycastIceMask);
+  return hits > 0;
+}
+
+void Player::RelaxHands() {
+  for (auto& collider : collidersToTriggers)
+    if (collider) collider->SetTrigger(true);
+}
+
+void Player::FixedUpdate() { ObstacleProbe(); }
+
+void Player::ObstacleProbe() {
+  if (SingleTapScheme() || !ragdollHips) return;
+  const int count = engine::Physics::OverlapBoxNonAlloc(ragdollHips->position() + raycastBoxOffset, raycastBoxSize,
+                                                        raycastColliders, glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                                        raycastPropsMask);
+  float target = 0.0f;
+  if (count > 0) target = GameplaySettings::Instance->walkAnimationCurve.Evaluate(GetHighestObstacle(count));
+  const float maxChange = engine::Time::fixedDeltaTime();
+  walkAnimationPercent_ += std::clamp(target - walkAnimationPercent_, -maxChange, maxChange);
+  if (animCharAnimator) animCharAnimator->SetFloat(GameManager::HASH_ANIM_WalkAnimation, walkAnimationPercent_);
+}
+
+float Player::GetHighestObstacle(int hitsCount) const {
+  float highest = -1000.0f;
+  for (int i = 0; i < hitsCount && i < int(raycastColliders.size()); ++i)
+    if (raycastColliders[std::size_t(i)]) highest = std::max(highest, raycastColliders[std::size_t(i)]->bounds().max().y);
+  return highest;
+}
+
+void Player::SingleTap(std::function<void()> _completeAction) {
+  completeStepAction = std::move(_completeAction);
+  StopWalk();
+  if (_ikManager) {
+    if (currentUpLegType == UpLegType::Right) {
+      _ikManager->TakeRightLegUp(stepCompleteAction);
+      currentUpLegType = UpLegType::Left;
+    } else {
+      _ikManager->TakeLeftLegUp(stepCompleteAction);
+      currentUpLegType = UpLegType::Right;
+    }
+  }
+  if (!stabilazerExtraMoving.running())
+    stabilazerExtraMoving = engine::Sequences::Start(_StabExtraMove(), engine::SequenceStep::Fixed, &gameObject());
+}
+
+void Player::StepCompleteAction() {
+  if (!completeStepAction) return;
+  // Cleared before the call: the callback may start a new step that sets a new one.
+  std::function<void()> action = std::move(completeStepAction);
+  completeStepAction = nullptr;
+  action();
+}
+
+engine::Sequence Player::_StabExtraMove() {
+  float time = 0.0f;
+  const GameplaySettings& settings = *GameplaySettings::Instance;
+  while (time < settings.ragdollStepTime) {
+    const float dt = engine::Time::fixedDeltaTime();
+    time += dt;
+    if (stabilazer) {
+      engine::Rigidbody& body = *stabilazer;
+      body.MovePosition(body.position() + body.transform().forward() * settings.ragdollStepForce * dt);
+    }
+    co_await engine::NextStep();
+  }
+}
+
+void Player::CarCollision() {
+  if (!stabilazerJoint) return;  // only the first hit counts
+  // Off at once, destroyed at the end of the step: the body falls free in the very next step.
+  stabilazerJoint->SetEnabled(false);
+  engine::Destroy(stabilazerJoint.get());
+  if (_activeRagdollBehaviour) _activeRagdollBehaviour->CarCollision();
+  LevelLogic* level = LevelLogic::Instance.get();
+  if (!level) return;
+  if (level->_stratcher()) level->_stratcher()->CarCollision(*this);
+  if (level->finishLevelTween.IsSet()) return;  // another cause ends the level already
+  level->finishLevelTween = level->ScheduleFinish(1.5f, [] { return false; });
 }
 
 BEDLAM_REGISTER_COMPONENT(Player);

@@ -1,8 +1,12 @@
 #pragma once
-// Player: a carrier, on the top object of each carrier template (its animated copy, ragdoll,
-// stabiliser and bed-shake rig lie below it). This holds what level designers author on a carrier
-// and the state its behaviour keeps; the walk, the step, the bed shake, the reactions and the car
-// hit come with the carrier's walking and stepping work, so no operation is offered yet.
+// Player: a carrier, on the top object of each carrier template. Below it lie the animated copy
+// (its animator plays the walk, IKManager places hands and feet), the driven ragdoll that copies
+// that pose physically (ActiveRagdollBehaviour), the stabiliser body whose drag is the carrier's
+// brake and whose joint keeps the ragdoll upright, and the bed-shake rig.
+//
+// Nothing here pushes the carrier during the run: the walk animation, reproduced by the ragdoll
+// and carried along by the stabiliser's walk drive (StabilizerWalkDrive), moves it; the run speed
+// reaches it only as the animator's "WalkSpeed"; the stabiliser's drag holds it back.
 #include <array>
 #include <functional>
 #include <vector>
@@ -20,6 +24,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/sequence/sequence.h"
 #include "engine/tween/tween.h"
+
+class IKManager;
+class ActiveRagdollBehaviour;
 
 class Player : public engine::Component {
  public:
@@ -42,6 +49,8 @@ class Player : public engine::Component {
   // Run-time state.
   // The animated copy's animator, the first animator in the carrier's own hierarchy.
   engine::Ref<engine::Animator> animCharAnimator;
+  engine::Ref<IKManager> _ikManager;
+  engine::Ref<ActiveRagdollBehaviour> _activeRagdollBehaviour;
   bool walkAnimationIsOn = false;
   // Hit buffers of the ice and obstacle probes, made once with the carrier.
   std::array<engine::RaycastHit, 5> raycastResults{};
@@ -60,6 +69,27 @@ class Player : public engine::Component {
   // The obstacle walk blend, 0..1; the carrier's IK reads it.
   float walkAnimationPercent() const { return walkAnimationPercent_; }
 
+  // The walk.
+  void StartWalk();
+  void StopWalk();
+  void SetNormalWalk();
+  void SetWalkAnimationSpeed(float amount);
+  // The stabiliser's drag: released (0) on a press, braking (20) on a release unless over ice,
+  // braking at the finish.
+  void GameplayButtonDown();
+  void GameplayButtonUp();
+  void DragStab();
+  // The hands let the bed turn in them: their colliders become triggers.
+  void RelaxHands();
+  // One step: the next leg along its path, the stabiliser pushed forward briefly; the callback,
+  // if any, runs once when the step completes (a newer tap's callback replaces it).
+  void SingleTap(std::function<void()> _completeAction);
+  // A car hit: the carrier collapses, drops the bed, and the level is lost.
+  void CarCollision();
+
+  void Awake() override;
+  void FixedUpdate() override;
+
   template <class Table>
   static void Fields(Table& t) {
     t.Field("ragdollCharAnimator", &Player::ragdollCharAnimator);
@@ -76,6 +106,13 @@ class Player : public engine::Component {
  private:
   // Half extents must not be negative: a turned-inside-out box finds nothing and says nothing.
   static bool ReadRaycastBoxSize(Player& player, const engine::json& j, engine::ReadContext& ctx);
+
+  void StepCompleteAction();
+  void TweenStabilizerDrag(float target);
+  bool OverIce();
+  void ObstacleProbe();
+  float GetHighestObstacle(int hitsCount) const;
+  engine::Sequence _StabExtraMove();
 
   float walkAnimationPercent_ = 0.0f;
 };

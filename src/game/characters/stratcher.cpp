@@ -1,6 +1,82 @@
 #include "game/characters/stratcher.h"
 
 #include "engine/content/registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/tween/tweens.h"
 #include "game/characters/player.h"
+#include "game/core/gameplay_settings.h"
+#include "game/core/morvask_extensions.h"
+
+using engine::ConfigurableJointMotion;
+
+void Stratcher::Awake() {
+  _rigidbody = gameObject().GetComponent<engine::Rigidbody>();
+  if (handJoints.size() != handRigies.size()) engine::Log::Warning("BED HAND JOINTS AND HAND BODIES DO NOT PAIR UP!");
+  // Linked to the bed so that a bed destroyed within the delay is not touched afterwards.
+  engine::Tweens::DelayedCall(0.2f, [this] { InitJoints(); }, engine::TweenStep::Fixed).SetLink(gameObject());
+  for (std::size_t i = 0; i < handRigies.size() && i < handJoints.size(); ++i) {
+    Player* carrier = handRigies[i] ? handRigies[i]->gameObject().GetComponentInParent<Player>() : nullptr;
+    bool matched = false;
+    for (auto& entry : _playerBedJointsList) {
+      if (entry.player.get() == carrier) {
+        entry.bedJoins.push_back(handJoints[i]);
+        matched = true;
+      }
+    }
+    if (!matched) _playerBedJointsList.push_back({carrier, {handJoints[i]}});
+  }
+}
+
+void Stratcher::InitJoints() {
+  for (auto& collider : colliders)
+    if (collider) collider->SetEnabled(true);
+  for (std::size_t i = 0; i < handJoints.size() && i < handRigies.size(); ++i)
+    if (handJoints[i]) handJoints[i]->SetConnectedBody(handRigies[i].get());
+  if (_rigidbody) _rigidbody->SetKinematic(false);
+}
+
+void Stratcher::FreeAngular(engine::ConfigurableJoint& joint) {
+  joint.SetAngularXMotion(ConfigurableJointMotion::Free);
+  joint.SetAngularYMotion(ConfigurableJointMotion::Free);
+  joint.SetAngularZMotion(ConfigurableJointMotion::Free);
+}
+
+void Stratcher::FreeAngularJoints() {
+  for (auto& joint : handJoints)
+    if (joint) FreeAngular(*joint);
+}
+
+// A joint is switched off before its destruction, which waits for the end of the step: the bodies
+// must be free in the physics step that follows at once.
+void Stratcher::DestroyJoint(engine::ConfigurableJoint& joint) {
+  joint.SetEnabled(false);
+  engine::Destroy(&joint);
+}
+
+void Stratcher::DestroyHandsJoints() {
+  for (auto& joint : handJoints)
+    if (joint) DestroyJoint(*joint);
+  if (_rigidbody) Morvask::Extensions::SetXVelocity(*_rigidbody, _rigidbody->velocity().x * GameplaySettings::Instance->bedThrowVelocityScale);
+}
+
+void Stratcher::CarCollision(Player& _player) {
+  for (auto& entry : _playerBedJointsList) {
+    for (auto& joint : entry.bedJoins) {
+      if (!joint) continue;
+      if (entry.player.get() == &_player)
+        DestroyJoint(*joint);
+      else
+        FreeAngular(*joint);
+    }
+  }
+}
+
+void Stratcher::OnWaterEnter(float, float, float) {
+  if (!_rigidbody) return;
+  _rigidbody->SetDrag(8.0f);
+  _rigidbody->SetAngularDrag(10.0f);
+}
 
 BEDLAM_REGISTER_COMPONENT(Stratcher);

@@ -1,8 +1,11 @@
 #pragma once
 // Stratcher: the bed the carriers carry, one rigid body held by one configurable joint per held
-// hand. This holds what level designers author on the bed and the state its behaviour keeps; the
-// connecting, loosening and releasing of the hand joints and the braking in water come with the
-// bed's own work, so no operation is offered yet.
+// hand, whose connected bodies are the carriers' ragdoll hand bodies. It connects the joints
+// shortly after the level starts, loosens them at the finish line, releases them at the throw,
+// cuts or loosens them on a car hit, and brakes the bed in water.
+//
+// The template gives the waiting state: a kinematic bed, the listed colliders off and the hand
+// joints unconnected; InitJoints, 0.2 s after creation, makes it a held, simulated bed.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -31,10 +34,26 @@ class Stratcher : public engine::Component {
   engine::Ref<engine::Rigidbody> _rigidbody;
   std::vector<PlayerBedJoints> _playerBedJointsList;
 
+  // The three angular motions of every remaining hand joint become Free.
+  void FreeAngularJoints();
+  // Every hand joint is destroyed and the bed's sideways speed scaled by the throw setting.
+  void DestroyHandsJoints();
+  // The hit carrier's joints are destroyed, every other remaining joint turns freely.
+  void CarCollision(Player& _player);
+  // In water: the bed brakes hard (the water's own values do not matter to it).
+  void OnWaterEnter(float waterTopLevel, float buoyancyStrength, float bobbingDamp);
+
+  void Awake() override;
+
   template <class Table>
   static void Fields(Table& t) {
     t.Field("colliders", &Stratcher::colliders);
     t.Field("handJoints", &Stratcher::handJoints);
     t.Field("handRigies", &Stratcher::handRigies);
   }
+
+ private:
+  void InitJoints();
+  static void FreeAngular(engine::ConfigurableJoint& joint);
+  static void DestroyJoint(engine::ConfigurableJoint& joint);
 };

@@ -3,10 +3,12 @@
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/tween/tweens.h"
 #include "game/characters/car.h"
 #include "game/characters/player.h"
 #include "game/characters/spectator.h"
 #include "game/characters/stratcher.h"
+#include "game/core/game_manager.h"
 #include "game/victim/victim.h"
 
 namespace {
@@ -31,6 +33,16 @@ void LevelLogic::Awake() {
   if (!stratcher_) engine::Log::Warning("LEVEL HAS NO BED!");
   if (!victim_) engine::Log::Warning("LEVEL HAS NO VICTIM!");
   if (!finishTransform) engine::Log::Warning("LEVEL HAS NO FINISH!");
+}
+
+engine::Tween LevelLogic::ScheduleFinish(float seconds, std::function<bool()> win) {
+  return engine::Tweens::DelayedCall(
+             seconds,
+             [win = std::move(win)] {
+               if (GameManager::Instance) GameManager::Instance->PlayerFinishedLevel(win(), true);
+             },
+             engine::TweenStep::Fixed)
+      .SetLink(gameObject());
 }
 
 BEDLAM_REGISTER_COMPONENT(LevelLogic);

@@ -3,6 +3,7 @@
 // publishes itself as LevelLogic::Instance and finds the level's carriers, bystanders, bed,
 // victim, cars and finish line, so the rest of the game reaches them through it. The five input
 // operations do nothing here; the standard level gives them its rules.
+#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -44,6 +45,10 @@ class LevelLogic : public engine::Component {
   const engine::Ref<Victim>& _victim() const { return victim_; }
   // The finish gauge, 0..1.
   float finishShkalaPercent() const { return finishShkalaPercent_; }
+
+  // A delayed call on the fixed step that records the outcome, `win()` read when it fires. It is
+  // linked to the level: a scene reloaded before it fires leaves the next level alone.
+  engine::Tween ScheduleFinish(float seconds, std::function<bool()> win);
 
   virtual void PlayerSkippedMainMenu() {}
   virtual void GameplayButtonDown() {}

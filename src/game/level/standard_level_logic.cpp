@@ -1,0 +1,127 @@
+#include "game/level/standard_level_logic.h"
+
+#include <algorithm>
+
+#include "engine/content/registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/tween/tweens.h"
+#include "game/characters/player.h"
+#include "game/characters/stratcher.h"
+#include "game/core/game_manager.h"
+#include "game/core/gameplay_settings.h"
+#include "game/ui/ui_gameplay_screen.h"
+#include "game/ui/ui_manager.h"
+
+namespace {
+UI_GameplayScreen* GameplayScreen() {
+  return UIManager::Instance ? UIManager::Instance->ui_GameplayScreen.get() : nullptr;
+}
+
+bool SingleTapScheme() {
+  return GameplaySettings::Instance->controlType == GameplaySettings::ControlType::TapHold_Plus_SingleTap;
+}
+
+// A release this long after its press still counts as a tap; the timestamps of a press and a
+// release "exactly" singleTapDelay apart differ from it by rounding only.
+constexpr double kTapTimeTolerance = 1e-4;
+}  // namespace
+
+void StandardLevelLogic::Awake() {
+  LevelLogic::Awake();
+  if (_stratcher()) startBedZPos_ = _stratcher()->transform().position().z;
+  SetUpCamera();
+}
+
+void StandardLevelLogic::PlayerSkippedMainMenu() {
+  if (GameManager::playerSavesData && GameManager::playerSavesData->Completed_Standard_Levels_Count == 0) {
+    engine::Tweens::DelayedCall(0.5f, [] { if (auto* s = GameplayScreen()) s->ShowHoldToRun(); }, engine::TweenStep::Fixed)
+        .SetLink(gameObject());
+    engine::Tweens::DelayedCall(3.5f, [] { if (auto* s = GameplayScreen()) s->HideHoldToRun(); }, engine::TweenStep::Fixed)
+        .SetLink(gameObject());
+  }
+}
+
+void StandardLevelLogic::GameplayButtonDown() {
+  tapIsPressed_ = true;
+  tapDownTime = engine::Time::time();
+  if (CurrentCameraState == CameraState::Walk) {
+    if (!SingleTapScheme()) {
+      StartPlayersRun();
+    } else {
+      singleTapTween.Kill();
+      singleTapTween = engine::Tweens::DelayedCall(GameplaySettings::Instance->singleTapDelay,
+                                                   [this] { StartPlayersRun(); }, engine::TweenStep::Fixed)
+                           .SetLink(gameObject());
+    }
+  } else if (CurrentCameraState == CameraState::PlayersReachedFinish) {
+    OnFinishGaugePress();
+  }
+}
+
+void StandardLevelLogic::GameplayButtonUp() {
+  tapIsPressed_ = false;
+  if (CurrentCameraState != CameraState::Walk) return;
+  const bool shortTap =
+      SingleTapScheme() && engine::Time::time() - tapDownTime <= GameplaySettings::Instance->singleTapDelay + kTapTimeTolerance;
+  if (shortTap) {
+    singleTapTween.Kill();
+    for (auto& player : players())
+      if (player) player->SingleTap(nullptr);
+    return;
+  }
+  for (auto& player : players())
+    if (player) player->GameplayButtonUp();
+}
+
+void StandardLevelLogic::StartPlayersRun() {
+  singleTapTween.Kill();
+  for (auto& player : players())
+    if (player) player->SingleTap([this] { NormalRun(); });
+}
+
+void StandardLevelLogic::NormalRun() {
+  for (auto& player : players())
+    if (player) player->StartWalk();
+  for (auto& player : players())
+    if (player) player->GameplayButtonDown();
+}
+
+void StandardLevelLogic::FixedUpdate() {
+  CameraFollow();
+  const GameplaySettings& settings = *GameplaySettings::Instance;
+  const float rate = tapIsPressed_ ? settings.speedIncrease : -settings.speedDecrease;
+  playersSpeed_ = std::clamp(playersSpeed_ + rate * engine::Time::fixedDeltaTime(), settings.speedMinMax.x,
+                             settings.speedMinMax.y);
+  for (auto& player : players())
+    if (player) player->SetWalkAnimationSpeed(playersSpeed_);
+  if (CurrentCameraState == CameraState::Walk && _stratcher() && finishTransform &&
+      _stratcher()->transform().position().z >= finishTransform->position().z)
+    PlayersReachedFinish();
+  if (auto* screen = GameplayScreen()) screen->ProgressBarUI(Progress());
+}
+
+float StandardLevelLogic::Progress() const {
+  if (!_stratcher() || !finishTransform) return 0.0f;
+  const float span = finishTransform->position().z - startBedZPos_;
+  if (span == 0.0f) return 0.0f;
+  return std::clamp((_stratcher()->transform().position().z - startBedZPos_) / span, 0.0f, 1.0f);
+}
+
+void StandardLevelLogic::PlayersReachedFinish() {
+  CurrentCameraState = CameraState::PlayersReachedFinish;
+  if (GameManager::Instance) GameManager::Instance->currentControlState = GameManager::ControlState::TapOff;
+  if (mainCameraTransform)
+    engine::Tweens::Rotate(*mainCameraTransform, GameplaySettings::Instance->finishCameraRotation, 0.7f)
+        .SetUpdate(engine::TweenStep::Fixed);
+  for (auto& player : players())
+    if (player) player->StopWalk();
+  for (auto& player : players())
+    if (player) player->DragStab();
+  for (auto& player : players())
+    if (player) player->SetNormalWalk();
+  _stratcher()->FreeAngularJoints();
+  engine::Sequences::Start(_WaitUntilPlayersStop(), engine::SequenceStep::Fixed, &gameObject());
+}
+
+BEDLAM_REGISTER_COMPONENT(StandardLevelLogic);
