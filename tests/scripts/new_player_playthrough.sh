@@ -4,6 +4,6 @@
 set -euo pipefail
 bedlam="$1"
 script="$2"
-rm -rf shots/data
+rm -rf "shots/data-$(basename "$2" .txt)"
 mkdir -p shots
-SDL_VIDEODRIVER=offscreen exec "$bedlam" --data-dir shots/data --script "$script"
+SDL_VIDEODRIVER=offscreen exec "$bedlam" --data-dir "shots/data-$(basename "$2" .txt)" --script "$script"

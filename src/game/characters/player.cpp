@@ -39,8 +39,11 @@ void Player::Awake() {
   stepCompleteAction = [this] { StepCompleteAction(); };
 }
 
+// Both schemes return the legs to normal walking when the walk starts: a run opens with a step,
+// and legs left pinned to the step's end would glide instead of walking (and the obstacle probe,
+// which only acts in normal walking, would never lift them).
 void Player::StartWalk() {
-  if (SingleTapScheme() && _ikManager) _ikManager->SetNormalWalking();
+  if (_ikManager) _ikManager->SetNormalWalking();
   if (animCharAnimator) animCharAnimator->SetBool(GameManager::HASH_ANIM_Walk, true);
   walkAnimationIsOn = true;
 }

@@ -13,7 +13,9 @@
 #include "engine/runtime/runtime.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/canvas.h"
 #include "game/core/game_manager.h"
+#include "game/level/level_logic.h"
 
 namespace {
 
@@ -54,6 +56,50 @@ engine::Button* TappableButton(const std::string& name) {
   for (engine::Button* b : buttons)
     if (b->gameObject().name() == name && b->IsTappable()) return b;
   return nullptr;
+}
+
+// Active on enabled canvases, with an enabled, not fully transparent, not flattened graphic on
+// the object or below it.
+bool Shown(const std::string& name) {
+  engine::Scene* scene = engine::Scene::Active();
+  engine::GameObject* object = scene ? scene->Find(name) : nullptr;
+  if (!object || !object->activeInHierarchy()) return false;
+  std::vector<engine::Graphic*> graphics;
+  object->GetComponentsInChildren(graphics);
+  bool visible = false;
+  for (const engine::Graphic* g : graphics) {
+    const glm::vec3 scale = g->transform().lossyScale();
+    visible = visible || (g->isActiveAndEnabled() && g->alpha() > 0.0f && scale.x != 0.0f && scale.y != 0.0f);
+  }
+  if (!visible) return false;
+  bool onCanvas = false;
+  for (const engine::Transform* t = &object->transform(); t; t = t->parent()) {
+    if (const engine::Canvas* c = t->gameObject().GetComponent<engine::Canvas>()) {
+      if (!c->enabled()) return false;
+      onCanvas = true;
+    }
+  }
+  return onCanvas;
+}
+
+constexpr std::pair<const char*, LevelLogic::CameraState> kPhases[] = {
+    {"Walk", LevelLogic::CameraState::Walk},
+    {"PlayersReachedFinish", LevelLogic::CameraState::PlayersReachedFinish},
+    {"VictimWasThrown", LevelLogic::CameraState::VictimWasThrown},
+    {"VictimEnteredWater", LevelLogic::CameraState::VictimEnteredWater},
+    {"VictimGotUp", LevelLogic::CameraState::VictimGotUp},
+};
+
+const LevelLogic::CameraState* PhaseNamed(const std::string& name) {
+  for (const auto& [phaseName, phase] : kPhases)
+    if (name == phaseName) return &phase;
+  return nullptr;
+}
+
+const char* PhaseName(LevelLogic::CameraState phase) {
+  for (const auto& [phaseName, value] : kPhases)
+    if (value == phase) return phaseName;
+  return "?";
 }
 
 }  // namespace
@@ -106,6 +152,20 @@ std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std
       c.kind = ScriptCommand::Kind::ExpectLevel;
       c.name = w[1];
       if (!Number(w[2], c.number)) return bad("a level number is needed");
+    } else if (verb == "wait-for-shown" && (w.size() == 2 || w.size() == 3)) {
+      c.kind = ScriptCommand::Kind::WaitForShown;
+      c.name = w[1];
+      c.number = 10.0;
+      if (w.size() == 3 && !Number(w[2], c.number)) return bad("a wait-for-shown limit is a number of seconds");
+    } else if (verb == "expect-fill" && w.size() == 4) {
+      c.kind = ScriptCommand::Kind::ExpectFill;
+      c.name = w[1];
+      if (!Number(w[2], c.number) || !Number(w[3], c.upper) || c.upper < c.number)
+        return bad("expect-fill needs a lowest and a highest fill amount");
+    } else if (verb == "expect-phase" && w.size() == 2) {
+      c.kind = ScriptCommand::Kind::ExpectPhase;
+      c.name = w[1];
+      if (!PhaseNamed(c.name)) return bad("no level phase is called that");
     } else if (verb == "screenshot" && w.size() == 2) {
       c.kind = ScriptCommand::Kind::Screenshot;
       c.name = w[1];
@@ -238,6 +298,37 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
     case Kind::Log:
       engine::Log::Info("script: " + c.name);
       return true;
+    case Kind::WaitForShown:
+      BeginWait(c.number);
+      if (Shown(c.name)) return true;
+      if (engine::Time::time() >= waitEnd_) Fail(c, "\"" + c.name + "\" was never shown");
+      return false;
+    case Kind::ExpectFill: {
+      engine::GameObject* object = engine::Scene::Active() ? engine::Scene::Active()->Find(c.name) : nullptr;
+      engine::Image* image = object ? object->GetComponent<engine::Image>() : nullptr;
+      if (!image) {
+        Fail(c, "no active image \"" + c.name + "\"");
+        return false;
+      }
+      if (image->fillAmount < c.number || image->fillAmount > c.upper) {
+        Fail(c, "\"" + c.name + "\" is filled to " + std::to_string(image->fillAmount) + ", not within [" +
+                    std::to_string(c.number) + ", " + std::to_string(c.upper) + "]");
+        return false;
+      }
+      return true;
+    }
+    case Kind::ExpectPhase: {
+      if (!LevelLogic::Instance) {
+        Fail(c, "no level");
+        return false;
+      }
+      if (LevelLogic::Instance->CurrentCameraState != *PhaseNamed(c.name)) {
+        Fail(c, std::string("the level is in phase ") + PhaseName(LevelLogic::Instance->CurrentCameraState) + ", not " +
+                    c.name);
+        return false;
+      }
+      return true;
+    }
   }
   return true;
 }

@@ -11,6 +11,11 @@
 //   finish win|lose                       test aid: end the level with that outcome at once
 //   expect-text Object "text"             the text shown by the object's Text
 //   expect-level "Template name" N        the level being played and its number
+//   wait-for-shown Object [S]             wait (at most S seconds, default 10) until the object is
+//                                         active and drawn (an enabled, visible graphic on an enabled canvas)
+//   expect-fill Object MIN MAX            the fill amount of the object's image lies in [MIN, MAX]
+//   expect-phase Phase                    the level's phase (Walk, PlayersReachedFinish, VictimWasThrown,
+//                                         VictimEnteredWater, VictimGotUp)
 //   screenshot FILE.png                   write the next rendered frame (window or offscreen mode)
 //   log text                              write a line to the log
 //
@@ -23,13 +28,17 @@
 #include <vector>
 
 struct ScriptCommand {
-  enum class Kind { WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, WaitForReload, Finish, ExpectText, ExpectLevel, Screenshot, Log };
+  enum class Kind {
+    WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, WaitForReload, Finish, ExpectText, ExpectLevel,
+    Screenshot, Log, WaitForShown, ExpectFill, ExpectPhase
+  };
   Kind kind;
   std::string name;   // button or object name, template name, log text
   std::string text;   // expected text
-  double number = 0;  // frames, seconds, level number, timeout
+  double number = 0;  // frames, seconds, level number, timeout, lowest fill
   bool flag = false;  // finish: win
   int line = 0;
+  double upper = 0;   // highest fill
 };
 
 class HeadlessScript {

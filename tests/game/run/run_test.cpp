@@ -97,9 +97,12 @@ TEST_F(RunTest, HoldingLongerIsFasterAndAReleaseBringsEveryCarrierToRest) {
   ASSERT_GT(stoppedAt, 0.0);
   RecordProperty("secondsToRest", std::to_string(stoppedAt - releasedAt));
   EXPECT_LT(stoppedAt - releasedAt, 3.0);
-  const float restZ = zAt(releasedAt + 3.5);
-  EXPECT_NEAR(zAt(releasedAt + 3.9), restZ, 0.05f) << "the bed stands, swaying a little in the hands";
-  EXPECT_GT(z.back().second, restZ + 1.0f) << "a new press starts the run again";
+  // Standing, the bed only sways a little in the carriers' hands.
+  float lo = 1e9f, hi = -1e9f;
+  for (auto& [t, value] : z)
+    if (t >= releasedAt + 2.0 && t <= releasedAt + 3.9) lo = std::min(lo, value), hi = std::max(hi, value);
+  EXPECT_LT(hi - lo, 0.15f) << "the bed stands";
+  EXPECT_GT(z.back().second, hi + 1.0f) << "a new press starts the run again";
 }
 
 TEST_F(RunTest, TheRagdollsBodiesAndLegsFollowTheirAnimatedCopies) {
@@ -163,6 +166,25 @@ TEST_F(RunTest, TwoRunsOfTheSameScriptAreTheSameBitForBit) {
   ASSERT_EQ(first.bedTrack.size(), second.bedTrack.size());
   for (std::size_t i = 0; i < first.bedTrack.size(); ++i)
     ASSERT_EQ(first.bedTrack[i], second.bedTrack[i]) << "frame " << i;
+}
+
+TEST_F(RunTest, ScriptsReadThePhaseTheBarAndWhatIsShown) {
+  Play("wait-for StartButton\ntap StartButton\nwait-for-shown HoldToRun 2\nexpect-phase Walk\n"
+       "expect-fill BarFill 0 0.01\npress\nwait-for-shown FinishShkala 40\nexpect-phase PlayersReachedFinish\n"
+       "expect-fill BarFill 1 1\nrelease\n",
+       40.0);
+  EXPECT_TRUE(script->done());
+  // And they say what they found when the game disagrees.
+  std::string error;
+  auto wrong = HeadlessScript::Parse("expect-phase VictimGotUp\n", error);
+  ASSERT_TRUE(wrong);
+  wrong->BeforeFrame();
+  EXPECT_EQ(wrong->failure(), "line 1: the level is in phase PlayersReachedFinish, not VictimGotUp");
+  auto empty = HeadlessScript::Parse("expect-fill BarFill 0 0.5\n", error);
+  empty->BeforeFrame();
+  EXPECT_EQ(empty->failure(), "line 1: \"BarFill\" is filled to 1.000000, not within [0.000000, 0.500000]");
+  EXPECT_FALSE(HeadlessScript::Parse("expect-phase Running\n", error));
+  EXPECT_FALSE(HeadlessScript::Parse("expect-fill BarFill 0.6 0.5\n", error));
 }
 
 }  // namespace
