@@ -148,6 +148,9 @@ void Player::StepCompleteAction() {
 }
 
 engine::Sequence Player::_StabExtraMove() {
+  // Every move belongs to a fixed step: a tap between steps pushes from the next one on (a move
+  // asked for outside a step would be replaced by the first move of that step).
+  if (!engine::Time::inFixedStep()) co_await engine::NextStep();
   float time = 0.0f;
   const GameplaySettings& settings = *GameplaySettings::Instance;
   while (time < settings.ragdollStepTime) {

@@ -39,7 +39,11 @@ class RunTest : public RunFixture {
       r.lowestBed = std::min(r.lowestBed, b.y);
       r.highestBed = std::max(r.highestBed, b.y);
       const glm::vec3 v = level()._victim()->_victimRagdollHips->position();
-      if (std::abs(v.x - b.x) > 0.5f || std::abs(v.z - b.z) > 1.2f || v.y < b.y) r.victimLeftTheBed = true;
+      if (!r.victimLeftTheBed && (std::abs(v.x - b.x) > 0.5f || std::abs(v.z - b.z) > 1.2f || v.y < b.y)) {
+        r.victimLeftTheBed = true;
+        ADD_FAILURE() << "at " << time() << " s the victim's hips are at (" << v.x << ", " << v.y << ", " << v.z
+                      << "), the bed at (" << b.x << ", " << b.y << ", " << b.z << ")";
+      }
     };
   }
 };
