@@ -286,7 +286,7 @@ def victim_ragdoll():
 
 # How hard the head is pulled up to the surface once the victim has been in water for a while
 # (a velocity change per fixed step for each unit of depth): the head alone holds up the body.
-VICTIM_WATER_UP_FORCE = 6.0
+VICTIM_WATER_UP_FORCE = 20.0
 
 
 def victim():
