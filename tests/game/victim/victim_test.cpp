@@ -23,34 +23,10 @@
 #include "game/victim/victim_ragdoll.h"
 #include "game/victim/water_trigger.h"
 #include "support/test_world.h"
+#include "game/victim/recording_level.h"
 
 using testing_support::TestWorld;
 
-class RecordingLevel : public LevelLogic {
- public:
-  int groundCalls = 0;
-  int waterCalls = 0;
-  double firstGround = -1.0;
-  double firstWater = -1.0;
-  bool fallInWaterAtEntry = false;
-  bool reacts = true;
-
-  void VictimCollidedWithGround() override {
-    if (++groundCalls > 1 || !reacts) return;
-    firstGround = engine::Time::time();
-    _victim()->StandUpVictim();
-  }
-  void VictimCollidedWithWater() override {
-    if (++waterCalls > 1 || !reacts) return;
-    firstWater = engine::Time::time();
-    _victim()->OnWaterEnter();
-    fallInWaterAtEntry = _victim()->animCharAnimator->IsTriggerSet(GameManager::HASH_ANIM_FallInWater);
-  }
-  template <class Table>
-  static void Fields(Table& t) {
-    LevelLogic::Fields(t);
-  }
-};
 BEDLAM_REGISTER_COMPONENT(RecordingLevel);
 
 namespace {
