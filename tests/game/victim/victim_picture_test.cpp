@@ -1,5 +1,6 @@
-// Pictures of the victim, rendered offscreen: thrown into the water it treads water in view;
-// thrown onto the ground it stands angry while a carrier and a bystander take fright. Each test
+// Pictures of the victim, rendered offscreen: asleep on the bed; thrown into the water it splashes
+// and then treads water among floating props; thrown onto the ground it stands angry while a
+// carrier and a bystander take fright. Each test
 // checks that the victim is really in the picture (hiding it changes a good part of the frame) and
 // writes the frame to shots/ below the working folder, to be looked at.
 #include <filesystem>
@@ -8,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/content/assets.h"
 #include "engine/core/scene.h"
+#include "engine/particles/particle_system.h"
 #include "engine/input/screen.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/render_module.h"
 #include "game/characters/get_up_blender.h"
 #include "game/characters/stratcher.h"
 #include "game/core/gameplay_settings.h"
+#include "game/effects/particles_pool_system.h"
 #include "game/victim/recording_level.h"
 #include "game/victim/victim.h"
 #include "game/victim/victim_ragdoll.h"
@@ -61,8 +65,9 @@ class VictimPictureTest : public ::testing::Test {
     module->SetFramebuffer(target->framebuffer());
     render = module.get();
     world->runtime().AddModule(engine::RenderModule::kPriority, std::move(module));
-    settings = std::make_shared<GameplaySettings>();
-    GameplaySettings::Instance = settings;
+    // The shipped settings, for their splash; the pool that shows it.
+    GameplaySettings::Instance = engine::Assets::LoadOrThrow<GameplaySettings>("settings/gameplay_settings.json");
+    world->scene().CreateObject("Pool").AddComponent<ParticlesPoolSystem>();
     world->Spawn(kScene);
     level = dynamic_cast<RecordingLevel*>(LevelLogic::Instance.get());
     victim = level->_victim().get();
@@ -113,15 +118,27 @@ class VictimPictureTest : public ::testing::Test {
   std::unique_ptr<TestWorld> world;
   std::unique_ptr<engine::RenderTarget> target;
   engine::RenderModule* render = nullptr;
-  std::shared_ptr<GameplaySettings> settings;
   RecordingLevel* level = nullptr;
   Victim* victim = nullptr;
 };
 
-TEST_F(VictimPictureTest, TheVictimTreadingWaterIsInThePicture) {
+TEST_F(VictimPictureTest, TheVictimAsleepOnTheBedIsInThePicture) {
+  world->Seconds(1.5, 0.02f);
+  EXPECT_TRUE(victim->sleepParticles->isPlaying());
+  EXPECT_GT(victim->sleepParticles->particleCount(), 0);
+  Look({-1.8f, 2.4f, -1.6f}, {0, 1.1f, 0.2f});
+  EXPECT_GT(ShotAndVictimPixels("victim_asleep.png"), 1500);
+}
+
+TEST_F(VictimPictureTest, TheVictimSplashesIntoTheWaterAndTreadsWaterInThePicture) {
   Throw({3.5f, 5.0f, 0.0f});
-  world->Seconds(7.0, 0.02f);
+  while (level->waterCalls == 0 && engine::Time::time() < 6.0) world->Frames(1, 0.02f);
   ASSERT_GT(level->waterCalls, 0);
+  world->Seconds(0.2, 0.02f);
+  const glm::vec3 entry = victim->_victimRagdollHips->position();
+  Look(entry + glm::vec3(-3.0f, 2.2f, -4.5f), entry);
+  EXPECT_GT(ShotAndVictimPixels("victim_splash.png"), 800);
+  world->Seconds(7.0, 0.02f);
   const glm::vec3 hips = victim->_victimRagdollHips->position();
   Look(hips + glm::vec3(-2.5f, 1.8f, -3.5f), hips + glm::vec3(0, 0.2f, 0));
   EXPECT_GT(ShotAndVictimPixels("victim_treading_water.png"), 1500);
