@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/registry.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/sequence/sequence.h"
+#include "engine/tween/tweens.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
@@ -153,6 +157,8 @@ TEST_F(VictimTest, InTheWaterItFallsInThenTreadsWithItsDrivesBackAndItsHeadHeldA
     EXPECT_EQ(joint->angularXDrive().positionSpring, 0.0f) << "limp on the bed";
     EXPECT_EQ(joint->angularYZDrive().positionSpring, 0.0f);
   }
+  const float authoredPull = ragdoll->waterUpForceCoeff;
+  ASSERT_GT(authoredPull, 1.0f) << "the pull grows from 1 to the authored value";
   SettleAndThrow({3.5f, 5.0f, 0.0f});
   const double entered = StepUntil([&] { return level->waterCalls > 0; }, 3.0);
   ASSERT_GT(entered, 0.0);
@@ -179,6 +185,12 @@ TEST_F(VictimTest, InTheWaterItFallsInThenTreadsWithItsDrivesBackAndItsHeadHeldA
 
   const double pushed = StepUntil([&] { return ragdoll->swimUp; }, 2.0);
   EXPECT_NEAR(pushed - level->firstWater, 1.5, 0.021);
+  EXPECT_NEAR(ragdoll->waterUpForceCoeff, 1.0f, 0.3f);
+  // The pull grows linearly to its authored value from 1.5 s to 3 s in the water, then stays.
+  StepUntil([&] { return engine::Time::time() >= level->firstWater + 2.25 - 1e-6; }, 1.0);
+  EXPECT_NEAR(ragdoll->waterUpForceCoeff, 0.5f * (1.0f + authoredPull), 0.3f);
+  StepUntil([&] { return engine::Time::time() >= level->firstWater + 3.0 + 1e-6; }, 1.0);
+  EXPECT_FLOAT_EQ(ragdoll->waterUpForceCoeff, authoredPull);
   engine::Animator& copy = *victim->animCharAnimator;
   auto treading = [&] {
     return copy.GetCurrentAnimatorStateInfo(0).IsName("Treading") || copy.GetNextAnimatorStateInfo(0).IsName("Treading");
@@ -232,6 +244,70 @@ TEST_F(VictimTest, TheThrowScalesOnlyTheXVelocityOfEveryBody) {
     EXPECT_FLOAT_EQ(v.y, 2.0f);
     EXPECT_FLOAT_EQ(v.z, -0.5f);
   }
+}
+
+TEST_F(VictimTest, StandingAngryTheLookChangesAfterTwoToFiveSecondsAndReachesTheRagdollsAnimator) {
+  SettleAndThrow({0.3f, 3.0f, 0.0f});
+  GetUpBlender& blender = *victim->ragdollBlender;
+  ASSERT_GT(StepUntil([&] { return blender.state() != GetUpBlender::RagdollState::ragdolled; }, 8.0), 0.0);
+  const double gotUp = blender.ragdollingEndTime;
+  // Each change is a one-second tween to 0 or 1: seen from the frames, the look first moves
+  // between 2 and 5 s after getting up, stays within 0..1, and the animator shows it.
+  double firstMove = -1.0;
+  float lowest = 0.0f, highest = 0.0f;
+  for (int i = 0; i < 1500; ++i) {
+    world.Frames(1, 0.02f);
+    const float v = victim->angryAnimationVariant;
+    if (firstMove < 0.0 && v != 0.0f) firstMove = engine::Time::time() - gotUp;
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+    ASSERT_FLOAT_EQ(victim->ragdollCharAnimator->GetFloat(GameManager::HASH_ANIM_AngryVariation), v);
+  }
+  ASSERT_GT(firstMove, 0.0) << "the look changed within 30 s";
+  EXPECT_GE(firstMove, 2.0);
+  EXPECT_LE(firstMove, 11.0) << "at most two waits of 5 s and a tween to where it was";
+  EXPECT_GE(lowest, 0.0f);
+  EXPECT_LE(highest, 1.0f);
+  EXPECT_FLOAT_EQ(highest, 1.0f) << "a tween to 1 ran to its end";
+}
+
+TEST_F(VictimTest, ALevelGoneWhileTheVictimGetsUpLeavesNothingPendingBehind) {
+  SettleAndThrow({0.3f, 3.0f, 0.0f});
+  GetUpBlender& blender = *victim->ragdollBlender;
+  ASSERT_GT(StepUntil([&] { return blender.state() != GetUpBlender::RagdollState::ragdolled; }, 8.0), 0.0);
+  world.Seconds(0.2, 0.02f);
+  // The fright, the phase change and the angry loop are pending; the next level replaces this one.
+  ASSERT_GE(engine::Tweens::activeCount(), 2u);
+  engine::DestroyImmediate(&level->gameObject());
+  world.Frames(1, 0.02f);
+  EXPECT_EQ(engine::Tweens::activeCount(), 0u);
+  EXPECT_EQ(engine::Sequences::runningCount(), 0u);
+  world.Seconds(6.0, 0.02f);  // and nothing reaches into the destroyed victim later
+}
+
+TEST(VictimRagdollTest, JointsWithoutABoneAreWarnedOnceEachAndLeftOutWhileTheOthersFollowTheCopy) {
+  TestWorld world;
+  engine::Log::Capture log;
+  // The copy is searched from its spine down: the six leg joints find no bone.
+  engine::GameObject& v = world.Spawn(R"({ "template": "characters/victim.json", "name": "Victim",
+      "overrides": { "Ragdoll": { "components": { "VictimRagdoll": { "_animatedCharacter": "#Animated/Hips/Spine" } } },
+                     "Animated/Hips/Spine/Chest/LeftUpperArm": { "transform": { "rotation": [0, 0, -60] } } } })");
+  int warnings = 0;
+  for (const auto& w : log.Warnings()) warnings += w == "BONE WAS NOT FOUND!!!";
+  EXPECT_EQ(warnings, 6);
+  VictimRagdoll& ragdoll = *v.GetComponentInChildren<VictimRagdoll>();
+  std::size_t leg = 0, arm = 0;
+  for (std::size_t i = 0; i < ragdoll.joints.size(); ++i) {
+    if (ragdoll.joints[i]->gameObject().name() == "LeftLowerLeg") leg = i;
+    if (ragdoll.joints[i]->gameObject().name() == "LeftUpperArm") arm = i;
+  }
+  EXPECT_FALSE(ragdoll.animatedBones[leg]);
+  ASSERT_TRUE(ragdoll.animatedBones[arm]);
+  ragdoll.VictimEnteredWater();
+  world.FixedSteps(1);
+  const glm::quat identity(1, 0, 0, 0);
+  EXPECT_EQ(ragdoll.joints[leg]->targetRotation(), identity);
+  EXPECT_NE(ragdoll.joints[arm]->targetRotation(), identity) << "the arm follows the copy's raised arm";
 }
 
 struct LayerCase {
