@@ -4,7 +4,6 @@
 // checks that the victim is really in the picture (hiding it changes a good part of the frame) and
 // writes the frame to shots/ below the working folder, to be looked at.
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 #include "engine/content/assets.h"
 #include "engine/core/scene.h"
 #include "engine/particles/particle_system.h"
-#include "engine/input/screen.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/render_module.h"
 #include "game/characters/get_up_blender.h"
@@ -24,7 +22,7 @@
 #include "game/victim/victim_ragdoll.h"
 #include "engine/render/offscreen.h"
 
-using testing_support::TestWorld;
+
 
 namespace {
 
@@ -50,80 +48,65 @@ const char* kScene = R"({ "name": "Level", "components": [ { "type": "RecordingL
     { "template": "characters/spectator_a.json", "name": "Spectator", "transform": { "position": [-2.2, 0, -1.2], "rotation": [0, 70, 0] },
       "components": [ { "type": "Spectator" } ] } ] })";
 
-class VictimPictureTest : public ::testing::Test {
+class VictimPictureTest : public testing_support::OffscreenTestOf<360, 640> {
  protected:
-  static constexpr int kWidth = 360;
-  static constexpr int kHeight = 640;
-
   void SetUp() override {
-    std::string error;
-    ASSERT_NE(testing_support::SharedWindow(error), nullptr) << "no offscreen GL context: " << error;
-    engine::Screen::SetSize(kWidth, kHeight);
-    world = std::make_unique<TestWorld>();
-    target = std::make_unique<engine::RenderTarget>(kWidth, kHeight);
-    auto module = std::make_unique<engine::RenderModule>();
-    module->SetFramebuffer(target->framebuffer());
-    render = module.get();
-    world->runtime().AddModule(engine::RenderModule::kPriority, std::move(module));
+    OffscreenTestOf::SetUp();
+    if (HasFatalFailure()) return;
     // The shipped settings, for their splash; the pool that shows it.
     GameplaySettings::Instance = engine::Assets::LoadOrThrow<GameplaySettings>("settings/gameplay_settings.json");
-    world->scene().CreateObject("Pool").AddComponent<ParticlesPoolSystem>();
-    world->Spawn(kScene);
+    world().scene().CreateObject("Pool").AddComponent<ParticlesPoolSystem>();
+    world().Spawn(kScene);
     level = dynamic_cast<RecordingLevel*>(LevelLogic::Instance.get());
     victim = level->_victim().get();
     Stratcher& bed = *level->_stratcher();
     if (!bed._rigidbody) bed._rigidbody = bed.gameObject().GetComponent<engine::Rigidbody>();
   }
   void TearDown() override {
-    world.reset();
-    target.reset();
+    OffscreenTestOf::TearDown();
     GameplaySettings::Instance.reset();
-    engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
   }
 
   void Throw(const glm::vec3& velocity) {
-    world->Seconds(1.0);
+    world().Seconds(1.0);
     victim->CreateJointToBed();
-    world->Seconds(0.3);
+    world().Seconds(0.3);
     for (auto& body : victim->_victimRagdoll->ragdollRigidbodies) body->SetVelocity(velocity);
     victim->ThrowVictim();
   }
   void Look(const glm::vec3& from, const glm::vec3& at) {
-    engine::Transform& camera = world->scene().FindWithTag("MainCamera")->transform();
+    engine::Transform& camera = world().scene().FindWithTag("MainCamera")->transform();
     camera.SetPosition(from);
     camera.LookAt(at);
   }
   // Writes the frame, then counts the pixels that change when the victim is hidden.
   int ShotAndVictimPixels(const std::string& name) {
-    world->Frames(1, 0.02f);
+    world().Frames(1, 0.02f);
     std::filesystem::create_directories("shots");
     std::string error;
-    EXPECT_TRUE(render->WriteScreenshot("shots/" + name, error)) << error;
+    EXPECT_TRUE(render().WriteScreenshot("shots/" + name, error)) << error;
     std::vector<std::array<int, 4>> shown;
     for (int y = 0; y < kHeight; y += 2)
-      for (int x = 0; x < kWidth; x += 2) shown.push_back(target->Pixel(x, y));
+      for (int x = 0; x < kWidth; x += 2) shown.push_back(Pixel(x, y));
     victim->_victimRagdollRoot->gameObject().SetActive(false);
-    world->Frames(1, 0.0f);
+    world().Frames(1, 0.0f);
     int changed = 0;
     std::size_t i = 0;
     for (int y = 0; y < kHeight; y += 2)
       for (int x = 0; x < kWidth; x += 2, ++i) {
-        const auto p = target->Pixel(x, y);
+        const auto p = Pixel(x, y);
         changed += std::abs(p[0] - shown[i][0]) + std::abs(p[1] - shown[i][1]) + std::abs(p[2] - shown[i][2]) > 30;
       }
     victim->_victimRagdollRoot->gameObject().SetActive(true);
     return changed;
   }
 
-  std::unique_ptr<TestWorld> world;
-  std::unique_ptr<engine::RenderTarget> target;
-  engine::RenderModule* render = nullptr;
   RecordingLevel* level = nullptr;
   Victim* victim = nullptr;
 };
 
 TEST_F(VictimPictureTest, TheVictimAsleepOnTheBedIsInThePicture) {
-  world->Seconds(1.5, 0.02f);
+  world().Seconds(1.5, 0.02f);
   EXPECT_TRUE(victim->sleepParticles->isPlaying());
   EXPECT_GT(victim->sleepParticles->particleCount(), 0);
   Look({-1.8f, 2.4f, -1.6f}, {0, 1.1f, 0.2f});
@@ -132,13 +115,13 @@ TEST_F(VictimPictureTest, TheVictimAsleepOnTheBedIsInThePicture) {
 
 TEST_F(VictimPictureTest, TheVictimSplashesIntoTheWaterAndTreadsWaterInThePicture) {
   Throw({3.5f, 5.0f, 0.0f});
-  while (level->waterCalls == 0 && engine::Time::time() < 6.0) world->Frames(1, 0.02f);
+  while (level->waterCalls == 0 && engine::Time::time() < 6.0) world().Frames(1, 0.02f);
   ASSERT_GT(level->waterCalls, 0);
-  world->Seconds(0.2, 0.02f);
+  world().Seconds(0.2, 0.02f);
   const glm::vec3 entry = victim->_victimRagdollHips->position();
   Look(entry + glm::vec3(-3.0f, 2.2f, -4.5f), entry);
   EXPECT_GT(ShotAndVictimPixels("victim_splash.png"), 800);
-  world->Seconds(7.0, 0.02f);
+  world().Seconds(7.0, 0.02f);
   const glm::vec3 hips = victim->_victimRagdollHips->position();
   Look(hips + glm::vec3(-2.5f, 1.8f, -3.5f), hips + glm::vec3(0, 0.2f, 0));
   EXPECT_GT(ShotAndVictimPixels("victim_treading_water.png"), 1500);
@@ -146,7 +129,7 @@ TEST_F(VictimPictureTest, TheVictimSplashesIntoTheWaterAndTreadsWaterInThePictur
 
 TEST_F(VictimPictureTest, TheVictimStandingAngryIsInThePictureWithTheFrightenedOnes) {
   Throw({0.3f, 3.0f, 0.0f});
-  world->Seconds(8.0, 0.02f);
+  world().Seconds(8.0, 0.02f);
   ASSERT_EQ(level->CurrentCameraState, LevelLogic::CameraState::VictimGotUp);
   const glm::vec3 hips = victim->_victimRagdollHips->position();
   EXPECT_GT(victim->ragdollCharAnimator->GetBoneTransform(engine::HumanBone::Head)->position().y, 1.4f) << "standing";
