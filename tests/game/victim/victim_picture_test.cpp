@@ -22,8 +22,6 @@
 #include "game/victim/victim_ragdoll.h"
 #include "engine/render/offscreen.h"
 
-
-
 namespace {
 
 const char* kScene = R"({ "name": "Level", "components": [ { "type": "RecordingLevel" } ],
