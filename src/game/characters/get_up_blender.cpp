@@ -112,8 +112,7 @@ void GetUpBlender::AlignRootToRagdoll() {
   const glm::vec3 animated = Flat(head->position() - 0.5f * (leftFoot->position() + rightFoot->position()));
   // A body standing straight up has no direction to turn to.
   if (ragdolled == glm::vec3(0.0f) || animated == glm::vec3(0.0f)) return;
-  // The shortest turn between two level directions is about the vertical, also when they are
-  // opposite (where a general shortest rotation may pick a level axis and tip the body over).
+  // Both directions are level, so the shortest turn between them is about the vertical.
   const float angle = std::atan2(glm::cross(animated, ragdolled).y, glm::dot(animated, ragdolled));
   root.SetRotation(root.rotation() * glm::angleAxis(angle, glm::vec3(0, 1, 0)));
 }

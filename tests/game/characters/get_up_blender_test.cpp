@@ -109,6 +109,28 @@ TEST(GetUpBlenderTest, WithoutAFloorBelowTheRootGoesToHeightZero) {
   EXPECT_NEAR(rig.blender->transform().position().y, 0.0f, 1e-4f);
 }
 
+class GetUpTurnTest : public ::testing::TestWithParam<float> {};
+
+TEST_P(GetUpTurnTest, TheRootTurnsAboutTheVerticalSoThatTheAnimationLiesTheWayTheRagdollDoes) {
+  // The ragdoll stands turned by the yaw; the lying animation points its head the way the
+  // ragdoll's toes-to-head line points, the root staying upright (also for the half turn).
+  const float yaw = GetParam();
+  TestWorld world;
+  Rig rig = Make(world, Character(false, fmt::format("[0, {}, 0]", yaw).c_str()));
+  rig.blender->SetRagdolled(false);
+  world.Frames(12, 0.05f);
+  ASSERT_EQ(rig.blender->state(), State::animated);
+  engine::Transform& root = rig.blender->transform();
+  EXPECT_NEAR(glm::dot(root.up(), glm::vec3(0, 1, 0)), 1.0f, 1e-4f) << "upright";
+  // The ragdoll's toes-to-head line, flattened: the rest pose's -z turned by the yaw.
+  const glm::vec3 expected = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, -1);
+  glm::vec3 lying = rig.animator->GetBoneTransform(engine::HumanBone::Head)->position() - rig.hips->position();
+  lying.y = 0.0f;
+  EXPECT_GT(glm::dot(glm::normalize(lying), expected), 0.999f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Yaws, GetUpTurnTest, ::testing::Values(90.0f, 180.0f, -135.0f));
+
 struct LyingCase {
   const char* name;
   const char* hipsRotation;
