@@ -113,7 +113,9 @@ class ClipSpec:
             keys = [[_r(t, 4), rig.euler_from_quat(q)] for t, q in zip(times, rots)]
             if all(k[1] == keys[0][1] for k in keys):
                 keys = keys[:1]
-            if not (len(keys) == 1 and keys[0][1] == [0.0, 0.0, 0.0]):
+            # The hips always say how they turn: a character whose rest pose lies down (the
+            # victim on the bed) would otherwise keep lying under a clip that stands it up.
+            if name == "Hips" or not (len(keys) == 1 and keys[0][1] == [0.0, 0.0, 0.0]):
                 track["rotation"] = keys
             if name == "Hips" and any(s[1] is not None for s in samples):
                 pos = [[_r(t, 4), [_r(c, 4) for c in (s[1] or rig.REST["Hips"])]] for t, s in zip(times, samples)]

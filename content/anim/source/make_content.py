@@ -158,11 +158,13 @@ def ragdoll_components(name):
     return out
 
 
-def bone_node(name, looks, physics, palette):
+def bone_node(name, looks, physics, palette, extra=None):
+    """extra: more components by bone name."""
+    extra = extra or {}
     node = {"name": name}
     pos = rig.REST[name]
     node["transform"] = {"position": [round(c, 4) for c in pos]}
-    components = ragdoll_components(name) if physics else []
+    components = (ragdoll_components(name) if physics else []) + extra.get(name, [])
     if components:
         node["components"] = components
     children = []
@@ -174,7 +176,7 @@ def bone_node(name, looks, physics, palette):
                              "components": [{"type": "MeshRenderer", "mesh": mesh,
                                              "material": material(PALETTES[palette][role])}]})
     for child in rig.CHILDREN[name]:
-        children.append(bone_node(child, looks, physics, palette))
+        children.append(bone_node(child, looks, physics, palette, extra))
     if children:
         node["children"] = children
     return node
@@ -252,15 +254,11 @@ def write_characters():
                      {"template": "characters/carrier_bed_shake.json"}]})
 
     # The victim: the ragdoll that sleeps, flies and gets up, and the hidden copy that shapes it in water.
-    write(CHARACTERS + "/victim_ragdoll.json", {
-        "template": "characters/humanoid_ragdoll.json", "name": "Ragdoll",
-        "overrides": merged(controller_override(ANIM + "/victim_ragdoll_controller.json"), palette_overrides("victim"))})
+    write(CHARACTERS + "/victim_ragdoll.json", victim_ragdoll())
     write(CHARACTERS + "/victim_animated.json", {
         "template": "characters/humanoid_rig.json", "name": "Animated", "active": False,
         "overrides": controller_override(ANIM + "/victim_water_controller.json")})
-    write(CHARACTERS + "/victim.json", {
-        "name": "Victim",
-        "children": [{"template": "characters/victim_ragdoll.json"}, {"template": "characters/victim_animated.json"}]})
+    write(CHARACTERS + "/victim.json", victim())
 
     for variant in ("a", "b", "c"):
         write(CHARACTERS + "/spectator_%s.json" % variant, {
@@ -270,6 +268,41 @@ def write_characters():
 
     write(CHARACTERS + "/bed.json", bed())
     write(CHARACTERS + "/car.json", car())
+
+
+def victim_ragdoll():
+    """The victim's ragdoll, written out in full: its hips carry the contact relay, which an
+    override of a copied rig cannot add."""
+    animator = {"type": "Animator", "humanoid": humanoid_map(), "enabled": False,
+                "controller": ANIM + "/victim_ragdoll_controller.json"}
+    return {"name": "Ragdoll",
+            "components": [animator,
+                           {"type": "VictimRagdoll", "_ragdollHead": "#Hips/Spine/Chest/Neck/Head:Rigidbody",
+                            "waterUpForceCoeff": VICTIM_WATER_UP_FORCE,
+                            "ragdollHips": "#Hips:Rigidbody"},
+                           {"type": "GetUpBlender", "withGetUpAnimation": True}],
+            "children": [bone_node("Hips", True, True, "victim", {"Hips": [{"type": "VictimHipsCollision"}]})]}
+
+
+# How hard the head is pulled up to the surface once the victim has been in water for a while
+# (a velocity change per fixed step for each unit of depth): the head alone holds up the body.
+VICTIM_WATER_UP_FORCE = 20.0
+
+
+def victim():
+    """Lies on its back, head towards +z; the root stays upright so that getting up stands it up."""
+    return {
+        "name": "Victim",
+        "components": [{"type": "Victim", "animCharAnimator": "#Animated:Animator",
+                        "ragdollCharAnimator": "#Ragdoll:Animator", "_victimRagdoll": "#Ragdoll:VictimRagdoll",
+                        "sleepParticles": "#Sleep:ParticleSystem", "_victimRagdollRoot": "#Ragdoll",
+                        "ragdollBlender": "#Ragdoll:GetUpBlender", "_victimRagdollHips": "#Ragdoll/Hips"}],
+        "children": [
+            {"template": "characters/victim_ragdoll.json",
+             "overrides": {"": {"components": {"VictimRagdoll": {"_animatedCharacter": "#Animated"}}},
+                           "Hips": {"transform": {"position": [0, 0.12, -0.05], "rotation": [-90, 180, 0]}}}},
+            {"template": "characters/victim_animated.json"},
+            {"template": "effects/sleep.json", "name": "Sleep", "transform": {"position": [0, 0.45, 0.7]}}]}
 
 
 def part(name, mesh, position, size, mat, rotation=None):

@@ -66,6 +66,9 @@ class Player : public engine::Component {
   std::function<void()> stepCompleteAction;
   std::function<void()> completeStepAction;
 
+  // The fright when the victim gets up angry; it frightens every spectator as well.
+  void EnableFearAnimation();
+
   // The obstacle walk blend, 0..1; the carrier's IK reads it.
   float walkAnimationPercent() const { return walkAnimationPercent_; }
 

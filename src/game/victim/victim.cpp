@@ -1,5 +1,121 @@
 #include "game/victim/victim.h"
 
+#include <glm/glm.hpp>
+
 #include "engine/content/registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/tween/tweens.h"
+#include "game/characters/get_up_blender.h"
+#include "game/characters/player.h"
+#include "game/characters/stratcher.h"
+#include "game/core/game_manager.h"
+#include "game/level/level_logic.h"
+#include "game/victim/victim_ragdoll.h"
+
+void Victim::CreateJointToBed() {
+  engine::Rigidbody* bed = (LevelLogic::Instance && LevelLogic::Instance->_stratcher())
+                               ? LevelLogic::Instance->_stratcher()->_rigidbody.get()
+                               : nullptr;
+  if (!bed || !_victimRagdoll || !_victimRagdoll->ragdollHips) {
+    engine::Log::Warning("VICTIM CANNOT BE JOINED TO THE BED!");
+    return;
+  }
+  auto& joint = _victimRagdoll->ragdollHips->gameObject().AddComponent<engine::FixedJoint>();
+  joint.SetConnectedBody(bed);
+  jointToBed = &joint;
+}
+
+void Victim::DestroyJointToBed() {
+  if (!jointToBed) return;
+  // Switched off first, so that the bodies are free at once rather than at the end of the step.
+  jointToBed->SetEnabled(false);
+  engine::Destroy(jointToBed.get());
+}
+
+void Victim::ThrowVictim() {
+  DestroyJointToBed();
+  if (_victimRagdoll) _victimRagdoll->ThrowVictim();
+  StandUpVictim();
+  StopSleepParticles();
+}
+
+void Victim::StandUpVictim() {
+  StopSleepParticles();
+  waitUntilStopsCoroutine = engine::StartSequence(*this, _WaitUntilVictimStops(), engine::SequenceStep::Fixed);
+}
+
+void Victim::StopSleepParticles() {
+  if (sleepParticles) sleepParticles->Stop();
+}
+
+engine::Sequence Victim::_WaitUntilVictimStops() {
+  co_await engine::Wait(kFirstWait);
+  auto hipsSpeed = [this] {
+    return (_victimRagdoll && _victimRagdoll->ragdollHips) ? glm::length(_victimRagdoll->ragdollHips->velocity())
+                                                           : 0.0f;
+  };
+  while (hipsSpeed() > kRestSpeed) co_await engine::NextStep();
+  if (ragdollEnteredWater) co_return;
+
+  if (ragdollBlender) ragdollBlender->SetRagdolled(false);
+  if (_victimRagdoll) _victimRagdoll->TurnOffColliders();
+  engine::StartSequence(*this, _AngryAnimationChanger(), engine::SequenceStep::Frame);
+  engine::Tweens::DelayedCall(
+      kFrightDelay,
+      [] {
+        if (!LevelLogic::Instance) return;
+        for (const auto& player : LevelLogic::Instance->players())
+          if (player) player->EnableFearAnimation();
+      },
+      engine::TweenStep::Fixed)
+      .SetLink(gameObject());
+  engine::Tweens::DelayedCall(
+      kGotUpPhaseDelay,
+      [] {
+        if (LevelLogic::Instance) LevelLogic::Instance->CurrentCameraState = LevelLogic::CameraState::VictimGotUp;
+      },
+      engine::TweenStep::Fixed)
+      .SetLink(gameObject());
+}
+
+engine::Sequence Victim::_AngryAnimationChanger() {
+  for (;;) {
+    co_await engine::Wait(engine::Random::Range(2.0f, 5.0f));
+    const float next = float(engine::Random::Range(0, 2));
+    // Targeted at this component: it ends with the victim rather than write into it once gone.
+    engine::Tweens::Value(angryAnimationVariant, next, 1.0f,
+                          [this](float v) {
+                            angryAnimationVariant = v;
+                            AngryAnimationAmount();
+                          })
+        .SetTarget(*this);
+  }
+}
+
+void Victim::AngryAnimationAmount() {
+  if (ragdollCharAnimator) ragdollCharAnimator->SetFloat(GameManager::HASH_ANIM_AngryVariation, angryAnimationVariant);
+}
+
+void Victim::OnWaterEnter() {
+  if (ragdollEnteredWater) return;
+  ragdollEnteredWater = true;
+  waitUntilStopsCoroutine.Stop();
+  if (animCharAnimator) {
+    animCharAnimator->gameObject().SetActive(true);
+    animCharAnimator->SetEnabled(true);
+  }
+  engine::StartSequence(*this, _WaterAnimations(), engine::SequenceStep::Fixed);
+  if (_victimRagdoll) _victimRagdoll->VictimEnteredWater();
+  StopSleepParticles();
+}
+
+engine::Sequence Victim::_WaterAnimations() {
+  if (animCharAnimator) animCharAnimator->SetTrigger(GameManager::HASH_ANIM_FallInWater);
+  co_await engine::Wait(kTreadingDelay);
+  if (animCharAnimator) animCharAnimator->SetTrigger(GameManager::HASH_ANIM_Treading);
+}
 
 BEDLAM_REGISTER_COMPONENT(Victim);

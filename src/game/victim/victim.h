@@ -1,9 +1,9 @@
 #pragma once
 // Victim: the sleeping character on the bed. It ties together the victim's ragdoll, the ragdoll
-// character's animator and a hidden animated copy that shapes the body once it is in water. This
-// holds what level designers author on the victim and the state its behaviour keeps; the joint to
-// the bed, the throw, getting up angry and the water reactions come with the victim's own work,
-// so no operation is offered yet.
+// character's animator with its get-up blender, and a hidden animated copy that shapes the body
+// once it is in water. The level rules hold it to the bed, throw it and report where it landed;
+// from then on it reacts by itself: on the ground it waits until it lies still, gets up, cycles an
+// angry look, sets the level phase and frightens the carriers; in water it falls in and treads.
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -12,16 +12,28 @@
 #include "engine/physics/joint.h"
 #include "engine/sequence/sequence.h"
 
+class GetUpBlender;
+class VictimRagdoll;
+
 class Victim : public engine::Component {
  public:
+  // How still the hips must lie (units per second) before the victim gets up, and the waits.
+  static constexpr float kRestSpeed = 0.1f;
+  static constexpr float kFirstWait = 1.0f;
+  static constexpr float kGotUpPhaseDelay = 0.5f;
+  static constexpr float kFrightDelay = 2.5f;
+  static constexpr float kTreadingDelay = 4.0f;
+
   // Set in the template.
   // The hidden animated copy's animator; its object stays inactive until the victim reaches water.
   engine::Ref<engine::Animator> animCharAnimator;
   // The ragdoll character's animator (takes "AngryVariation"); may be left empty.
   engine::Ref<engine::Animator> ragdollCharAnimator;
+  engine::Ref<VictimRagdoll> _victimRagdoll;
   // The sleep effect; it plays from the level's start by its own settings.
   engine::Ref<engine::ParticleSystem> sleepParticles;
   engine::Ref<engine::Transform> _victimRagdollRoot;
+  engine::Ref<GetUpBlender> ragdollBlender;
   // The ragdoll's hips bone: the camera and the carriers' turn after the throw follow it.
   engine::Ref<engine::Transform> _victimRagdollHips;
 
@@ -31,12 +43,32 @@ class Victim : public engine::Component {
   float angryAnimationVariant = 0.0f;
   engine::Ref<engine::FixedJoint> jointToBed;  // holds the ragdoll's hips to the bed while it exists
 
+  // Holds the ragdoll's hips to the level's bed (once all carriers have stopped at the finish).
+  void CreateJointToBed();
+  // The throw: lets go of the bed, scales the ragdoll's sideways speed, waits for it to lie still.
+  void ThrowVictim();
+  // Waits until the ragdoll lies still and then gets up, unless it reaches water first. Each call
+  // starts a wait of its own; an earlier one runs on.
+  void StandUpVictim();
+  // The victim's hips reached water (once; later calls do nothing).
+  void OnWaterEnter();
+
   template <class Table>
   static void Fields(Table& t) {
     t.Field("animCharAnimator", &Victim::animCharAnimator);
     t.Field("ragdollCharAnimator", &Victim::ragdollCharAnimator);
+    t.Field("_victimRagdoll", &Victim::_victimRagdoll);
     t.Field("sleepParticles", &Victim::sleepParticles);
     t.Field("_victimRagdollRoot", &Victim::_victimRagdollRoot);
+    t.Field("ragdollBlender", &Victim::ragdollBlender);
     t.Field("_victimRagdollHips", &Victim::_victimRagdollHips);
   }
+
+ private:
+  void DestroyJointToBed();
+  void AngryAnimationAmount();
+  void StopSleepParticles();
+  engine::Sequence _WaitUntilVictimStops();
+  engine::Sequence _AngryAnimationChanger();
+  engine::Sequence _WaterAnimations();
 };

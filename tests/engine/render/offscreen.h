@@ -1,7 +1,7 @@
 #pragma once
 // Offscreen rendering for pixel tests: one hidden SDL window (SDL_VIDEODRIVER=offscreen gives
 // a real GL context without a display) for the whole test program, and per test a headless
-// world with the render module drawing into a small framebuffer whose pixels the test reads.
+// world with the render module drawing into a framebuffer whose pixels the test reads.
 #include <array>
 #include <memory>
 #include <string>
@@ -29,10 +29,11 @@ inline engine::Window* SharedWindow(std::string& error) {
   return window.get();
 }
 
-class OffscreenTest : public ::testing::Test {
+template <int Width, int Height>
+class OffscreenTestOf : public ::testing::Test {
  protected:
-  static constexpr int kWidth = 180;
-  static constexpr int kHeight = 320;
+  static constexpr int kWidth = Width;
+  static constexpr int kHeight = Height;
 
   void SetUp() override {
     std::string error;
@@ -63,6 +64,9 @@ class OffscreenTest : public ::testing::Test {
   std::unique_ptr<engine::RenderTarget> target_;
   engine::RenderModule* render_ = nullptr;
 };
+
+// The small portrait frame of the pixel tests; pictures meant to be looked at ask for a bigger one.
+using OffscreenTest = OffscreenTestOf<180, 320>;
 
 // Channel-wise comparison of a pixel with a colour in 0..1, within `tolerance` of 255.
 inline ::testing::AssertionResult PixelNear(const std::array<int, 4>& p, float r, float g, float b,

@@ -1,0 +1,34 @@
+#include "game/victim/water_trigger.h"
+
+#include "engine/content/registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "game/core/gameplay_settings.h"
+#include "game/effects/particles_pool_system.h"
+#include "game/victim/iwaterable.h"
+
+void WaterTrigger::Awake() {
+  auto* collider = gameObject().GetComponent<engine::Collider>();
+  if (!collider) {
+    engine::Log::Warning("WATER HAS NO COLLIDER!");
+    return;
+  }
+  waterTopLevel = collider->bounds().max().y;
+}
+
+IWaterable* WaterTrigger::FindWaterable(engine::Collider& collider) {
+  if (auto* own = collider.gameObject().GetComponent<IWaterable>()) return own;
+  engine::Transform* parent = collider.transform().parent();
+  return parent ? parent->gameObject().GetComponent<IWaterable>() : nullptr;
+}
+
+void WaterTrigger::OnTriggerEnter(engine::Collider& other) {
+  const glm::vec3 point = other.ClosestPoint(transform().position());
+  if (GameplaySettings::Instance)
+    ParticlesPoolSystem::CreateParticles(GameplaySettings::Instance->waterSplashFX,
+                                         glm::vec3(point.x, waterTopLevel, point.z));
+  if (IWaterable* waterable = FindWaterable(other)) waterable->OnWaterEnter(waterTopLevel, buoyancyStrength, bobbingDamp);
+}
+
+BEDLAM_REGISTER_COMPONENT(WaterTrigger);
