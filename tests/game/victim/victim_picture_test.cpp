@@ -24,6 +24,7 @@
 
 namespace {
 
+// The bed is held to the world by a fixed joint: a bed is let go 0.2 s after the level starts.
 const char* kScene = R"({ "name": "Level", "components": [ { "type": "RecordingLevel" } ],
   "children": [
     { "name": "Render Settings", "components": [ { "type": "SceneRenderSettings", "fog": false, "ambientLight": [0.5, 0.52, 0.56, 1] } ] },
@@ -36,7 +37,7 @@ const char* kScene = R"({ "name": "Level", "components": [ { "type": "RecordingL
     { "template": "levels/parts/prop_ball.json", "name": "Ball", "transform": { "position": [9.5, 0.5, -1.0] } },
     { "name": "Bed", "transform": { "position": [0, 1, 0] },
       "components": [ { "type": "Rigidbody", "isKinematic": true }, { "type": "BoxCollider", "size": [0.95, 0.12, 2.3] },
-                      { "type": "Stratcher" } ],
+                      { "type": "FixedJoint" }, { "type": "Stratcher" } ],
       "children": [ { "name": "Frame", "transform": { "scale": [0.95, 0.12, 2.3] },
                       "components": [ { "type": "MeshRenderer", "mesh": "Box", "material": "materials/bed_frame.json" } ] } ] },
     { "template": "characters/victim.json", "name": "Victim", "transform": { "position": [0, 1.06, 0] } },

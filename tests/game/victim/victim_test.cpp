@@ -38,6 +38,7 @@ namespace {
 // Ground (layer 8) for x below 2, the water from x 2 to 14 (surface at 0, floor 1.6 down), a
 // kinematic bed at the origin with the victim on it, a carrier and a spectator whose animators
 // are off so that their triggers stay set.
+// The bed is held to the world by a fixed joint: a bed is let go 0.2 s after the level starts.
 const char* kLevel = R"({ "name": "Level", "components": [ { "type": "RecordingLevel" } ],
   "children": [
     { "name": "Ground", "layer": 8, "transform": { "position": [-2, -0.5, 0] },
@@ -45,7 +46,7 @@ const char* kLevel = R"({ "name": "Level", "components": [ { "type": "RecordingL
     { "template": "levels/parts/water.json", "name": "Water", "transform": { "position": [8, 0, 0] } },
     { "name": "Bed", "transform": { "position": [0, 1, 0] },
       "components": [ { "type": "Rigidbody", "isKinematic": true }, { "type": "BoxCollider", "size": [0.95, 0.12, 2.3] },
-                      { "type": "Stratcher" } ] },
+                      { "type": "FixedJoint" }, { "type": "Stratcher" } ] },
     { "template": "characters/victim.json", "name": "Victim", "transform": { "position": [0, 1.06, 0] },
       "overrides": { "Ragdoll/Hips/Spine": { "components": { "ConfigurableJoint": {
         "angularYZDrive": { "positionSpring": 100, "positionDamper": 5 } } } } } },
@@ -216,6 +217,7 @@ TEST_F(VictimTest, InTheWaterItFallsInThenTreadsWithItsDrivesBackAndItsHeadHeldA
 TEST_F(VictimTest, AVictimThatFallsOffTheBedBeforeAnyThrowGetsUpThroughTheGroundContactAlone) {
   // Tipped off: the bed is moved away from under it.
   world.Seconds(0.5);
+  level->_stratcher()->gameObject().GetComponent<engine::FixedJoint>()->SetEnabled(false);
   level->_stratcher()->transform().SetPosition({0, 1, 5});
   GetUpBlender& blender = *victim->ragdollBlender;
   const double gotUp = StepUntil([&] { return blender.state() != GetUpBlender::RagdollState::ragdolled; }, 8.0);
