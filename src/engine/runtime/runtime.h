@@ -1,14 +1,21 @@
 #pragma once
 // The frame loop. One frame, in this order:
 //   1. fixed steps, as many as the elapsed time owes (at most maxFixedStepsPerFrame):
-//      FixedUpdate -> fixed-step sequences -> modules' fixed step (tweens, then physics and contacts);
-//      deferred destruction after each step
+//      FixedUpdate -> fixed-step sequences -> modules' fixed step (tweens, then physics and contacts,
+//      then the animators in the Fixed update mode, IK included); deferred destruction after each step
 //   2. modules' input and UI events
 //   3. Update -> frame sequences -> modules' frame step (tweens)
-//   4. modules' animation pass (state machines, sampling, IK)
+//   4. modules' animation pass (state machines, sampling, IK) of the other animators
 //   5. LateUpdate -> modules' after-animation pass
 //   6. deferred destruction, then the scene load if one was asked for
 //   7. modules' render (window mode only)
+//
+// Driven ragdolls: an animated copy whose pose a ragdoll's joints follow is evaluated in the Fixed
+// mode. Each fixed step then goes: FixedUpdate sets the joint targets from the pose evaluated at
+// the end of the step before (the pose of the moment this step simulates), physics moves the
+// bodies, and the copy is evaluated for the next step. In the frame's animation pass the copy
+// would be evaluated once per rendered frame, so two fixed steps of one frame would share a pose
+// and a frame without a fixed step would skip one.
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,0 +1,87 @@
+// A whole standard level stepped headless: the shipped game scene with its first main level (four
+// carriers with IK, fixed-step animated copies and driven ragdolls, the bed on its eight hand
+// joints, the victim's ragdoll lying on it, the level's cars), the start tapped and the big button
+// held, one 50 Hz fixed step and its frame at a time.
+//
+// Counters, per step in the steady state of the run (after two seconds of running):
+//   allocs_per_step   heap allocations, through operator new and Bullet's allocator (target 0);
+//   step_us           one fixed step with its frame (fixed step, UI, animation, after-animation);
+//   realtime_factor   how many times faster than real time the level runs on one core (20 ms of
+//                     game per step / step_us);
+//   bed_z             where the bed got to (it must be walking).
+// LEVEL_BENCH_FIXED_ONLY=1 steps the fixed step alone (no frame: no UI, no frame animation pass).
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/content/assets.h"
+#include "engine/core/random.h"
+#include "engine/platform/data_folder.h"
+#include "engine/runtime/runtime.h"
+#include "game/characters/stratcher.h"
+#include "game/core/save_system.h"
+#include "game/level/level_logic.h"
+#include "game/ui/ui_manager.h"
+
+#include "allocation_counter.h"
+
+namespace {
+
+void* BulletAllocate(std::size_t size) {
+  bench_support::Count();
+  return std::malloc(size ? size : 1);
+}
+void BulletFree(void* p) { std::free(p); }
+
+using Clock = std::chrono::steady_clock;
+
+void BM_StandardLevelStep(benchmark::State& state) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / "bedlam-level-bench";
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  engine::Content::SetRoot(BEDLAM_CONTENT_DIR);
+  engine::DataFolder::SetPath(data.string());
+  SaveSystem::RefreshPath();
+  engine::Random::InitState(1);
+  engine::Runtime runtime;
+  runtime.LoadSceneNow("scenes/game.json");
+  runtime.RunFrame(0.02f);
+  UIManager::Instance->StartGameplayButtonPressed();
+  LevelLogic::Instance->GameplayButtonDown();
+  for (int i = 0; i < 100; ++i) runtime.RunFrame(0.02f);  // the opening step and two seconds of walk
+
+  const long long allocationsBefore = bench_support::allocations;
+  Clock::duration total{};
+  long long steps = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    if (std::getenv("LEVEL_BENCH_FIXED_ONLY"))
+      runtime.RunFixedStep();
+    else
+      runtime.RunFrame(0.02f);
+    total += Clock::now() - start;
+    ++steps;
+  }
+  const double stepUs = std::chrono::duration<double, std::micro>(total).count() / double(steps);
+  state.counters["allocs_per_step"] = double(bench_support::allocations - allocationsBefore) / double(steps);
+  state.counters["step_us"] = stepUs;
+  state.counters["realtime_factor"] = 20000.0 / stepUs;
+  state.counters["bed_z"] = LevelLogic::Instance->_stratcher()->transform().position().z;
+  std::filesystem::remove_all(data);
+}
+// 600 steps: twelve seconds of the run, still short of the finish line.
+BENCHMARK(BM_StandardLevelStep)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
