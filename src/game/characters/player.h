@@ -24,9 +24,11 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/sequence/sequence.h"
 #include "engine/tween/tween.h"
+#include "game/characters/get_up_blender.h"
 
 class IKManager;
 class ActiveRagdollBehaviour;
+
 
 class Player : public engine::Component {
  public:
@@ -39,6 +41,7 @@ class Player : public engine::Component {
   std::vector<engine::Ref<engine::Collider>> collidersToTriggers;
   engine::Ref<engine::Transform> ragdollHips;
   engine::Ref<engine::Transform> ragdollRoot;
+  engine::Ref<GetUpBlender> ragdollBlender;
   engine::Ref<engine::Rigidbody> stabilazer;
   engine::Ref<engine::ConfigurableJoint> stabilazerJoint;
   // The obstacle probe box, aligned with the world axes: its centre's offset from the hips and
@@ -89,6 +92,11 @@ class Player : public engine::Component {
   void SingleTap(std::function<void()> _completeAction);
   // A car hit: the carrier collapses, drops the bed, and the level is lost.
   void CarCollision();
+  // The finish: the bed shake leans the bed with the gauge; once armed, the carrier swings the bed
+  // and asks for the throw at the release point; after the throw it lets go and laughs.
+  void PlayBedShakeAnimation();
+  void PlayerCanThrowVictim(std::function<void()> _throwVictimCallBack);
+  void BedWasThrown();
 
   void Awake() override;
   void FixedUpdate() override;
@@ -100,6 +108,7 @@ class Player : public engine::Component {
     t.Field("collidersToTriggers", &Player::collidersToTriggers);
     t.Field("ragdollHips", &Player::ragdollHips);
     t.Field("ragdollRoot", &Player::ragdollRoot);
+    t.Field("ragdollBlender", &Player::ragdollBlender);
     t.Field("stabilazer", &Player::stabilazer);
     t.Field("stabilazerJoint", &Player::stabilazerJoint);
     t.Field("raycastBoxOffset", &Player::raycastBoxOffset);
@@ -116,6 +125,8 @@ class Player : public engine::Component {
   void ObstacleProbe();
   float GetHighestObstacle(int hitsCount) const;
   engine::Sequence _StabExtraMove();
+  engine::Sequence _BedShake();
+  engine::Sequence _TurnAndLaugh();
 
   float walkAnimationPercent_ = 0.0f;
 };

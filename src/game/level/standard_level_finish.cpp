@@ -1,10 +1,14 @@
-// The finish of a standard level: once the carriers rest behind the finish line, the gauge runs
-// and taps raise it.
+// The finish of a standard level: once the carriers rest behind the finish line, the victim is
+// jointed to the bed, the carriers shake it with the gauge that taps raise, swing it and throw
+// the victim; where the victim's hips land decides the outcome.
 #include <algorithm>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/tween/tweens.h"
 #include "game/characters/player.h"
+#include "game/characters/stratcher.h"
+#include "game/victim/victim.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_settings.h"
 #include "game/level/standard_level_logic.h"
@@ -28,8 +32,11 @@ bool StandardLevelLogic::AllPlayersStopped() const {
 engine::Sequence StandardLevelLogic::_WaitUntilPlayersStop() {
   co_await engine::Wait(1.0);
   while (!AllPlayersStopped()) co_await engine::NextStep();
+  if (_victim()) _victim()->CreateJointToBed();
   for (auto& player : players())
     if (player) player->RelaxHands();
+  for (auto& player : players())
+    if (player) player->PlayBedShakeAnimation();
   if (auto* screen = GameplayScreen()) screen->TurnOnFinishShkala();
   engine::Sequences::Start(_FinishShkala(), engine::SequenceStep::Frame, &gameObject());
   if (GameManager::Instance) GameManager::Instance->currentControlState = GameManager::ControlState::TapOn;
@@ -46,6 +53,8 @@ engine::Sequence StandardLevelLogic::_FinishShkala() {
     co_await engine::NextStep();
   }
   if (auto* screen = GameplayScreen()) screen->TurnOffFinishShkala();
+  for (auto& player : players())
+    if (player) player->PlayerCanThrowVictim([this] { ThrowVictim(); });
 }
 
 engine::Sequence StandardLevelLogic::_IncreaseFinishIndicator() {
@@ -62,4 +71,38 @@ engine::Sequence StandardLevelLogic::_IncreaseFinishIndicator() {
 void StandardLevelLogic::OnFinishGaugePress() {
   if (GameManager::Instance && GameManager::Instance->currentControlState == GameManager::ControlState::TapOn)
     engine::Sequences::Start(_IncreaseFinishIndicator(), engine::SequenceStep::Frame, &gameObject());
+}
+
+void StandardLevelLogic::ThrowVictim() {
+  if (victimWasThrown_) return;
+  victimWasThrown_ = true;
+  CurrentCameraState = CameraState::VictimWasThrown;
+  if (_stratcher()) _stratcher()->DestroyHandsJoints();
+  if (_victim()) _victim()->ThrowVictim();
+  engine::Tweens::DelayedCall(0.7f, [this] {
+    for (auto& player : players())
+      if (player) player->BedWasThrown();
+  }, engine::TweenStep::Fixed).SetLink(gameObject());
+  if (!finishLevelTween.IsSet()) finishLevelTween = ScheduleFinish(2.0f, [this] { return victimCollidedWithWater_; });
+  GiveCameraToPivot();
+}
+
+void StandardLevelLogic::VictimCollidedWithGround() {
+  if (victimCollidedWithGround_) return;
+  victimCollidedWithGround_ = true;
+  if (_victim()) _victim()->StandUpVictim();
+  if (auto* screen = GameplayScreen()) screen->DisableGameplayButton();
+  if (!victimWasThrown_) GameplayButtonDown();
+  GameplayButtonUp();
+  if (!finishLevelTween.IsSet()) finishLevelTween = ScheduleFinish(1.0f, [this] { return victimCollidedWithWater_; });
+}
+
+void StandardLevelLogic::VictimCollidedWithWater() {
+  victimCollidedWithWater_ = true;
+  engine::Tweens::DelayedCall(1.0f, [this] { CurrentCameraState = CameraState::VictimEnteredWater; },
+                              engine::TweenStep::Fixed)
+      .SetLink(gameObject());
+  if (_victim()) _victim()->OnWaterEnter();
+  if (!victimWasThrown_) GameplayButtonDown();
+  GameplayButtonUp();
 }

@@ -20,10 +20,15 @@ class StandardLevelLogic : public LevelLogic {
   void PlayerSkippedMainMenu() override;
   void GameplayButtonDown() override;
   void GameplayButtonUp() override;
+  void VictimCollidedWithGround() override;
+  void VictimCollidedWithWater() override;
 
   // Read by tests, scripts and the debug panel.
   float playersSpeed() const { return playersSpeed_; }
   bool tapIsPressed() const { return tapIsPressed_; }
+  bool victimWasThrown() const { return victimWasThrown_; }
+  bool victimCollidedWithWater() const { return victimCollidedWithWater_; }
+  bool victimCollidedWithGround() const { return victimCollidedWithGround_; }
   float startBedZPos() const { return startBedZPos_; }
   const glm::vec3& startCameraPosition() const { return startCameraPosition_; }
   engine::Transform* mainCameraParentTransform() const { return mainCameraParentTransform_.get(); }
@@ -56,6 +61,8 @@ class StandardLevelLogic : public LevelLogic {
   engine::Sequence _IncreaseFinishIndicator();
   // A press at the finish feeds the gauge once the carriers rest.
   void OnFinishGaugePress();
+  // The carriers' throw request; only the first one acts.
+  void ThrowVictim();
 
   engine::Ref<engine::Camera> mainCamera;
   engine::Ref<engine::Transform> mainCameraTransform;
@@ -63,9 +70,9 @@ class StandardLevelLogic : public LevelLogic {
   glm::vec3 startCameraPosition_{0.0f};
   float playersSpeed_ = 0.0f;
   bool tapIsPressed_ = false;
-  bool victimCollidedWithWater = false;
-  bool victimCollidedWithGround = false;
-  bool victimWasThrown = false;
+  bool victimCollidedWithWater_ = false;
+  bool victimCollidedWithGround_ = false;
+  bool victimWasThrown_ = false;
   double tapDownTime = 0.0;
   engine::Tween singleTapTween;
   float startBedZPos_ = 0.0f;

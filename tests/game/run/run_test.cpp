@@ -50,7 +50,8 @@ class RunTest : public RunFixture {
 
 TEST_F(RunTest, HoldingFromTheLaunchTapCarriesTheBedAcrossTheFinishLine) {
   RunRecord r;
-  Play(std::string(kStartAndHold) + "wait 40 seconds\n", 40.0, Recorder(r));
+  // Until the carriers rest behind the line and the gauge comes up.
+  Play(std::string(kStartAndHold) + "wait-for-shown FinishShkala 40\n", 40.0, Recorder(r));
   ASSERT_GT(r.finishTime, 0.0) << "the bed reached z " << bedPosition().z;
   RecordProperty("secondsToFinish", std::to_string(r.finishTime));
   EXPECT_GT(r.finishTime, 12.0);
@@ -71,9 +72,11 @@ TEST_F(RunTest, HoldingFromTheLaunchTapCarriesTheBedAcrossTheFinishLine) {
 }
 
 TEST_F(RunTest, AfterTheFinishThePressNoLongerRestartsTheRun) {
-  Play(std::string(kStartAndHold) + "wait 30 seconds\nrelease\nwait 1 second\npress\nwait 2 seconds\n", 40.0);
+  Play(std::string(kStartAndHold) + "wait-for-shown FinishShkala 40\nrelease\nwait 6 frames\npress\nwait 3 frames\n",
+       40.0);
   ASSERT_EQ(level().CurrentCameraState, LevelLogic::CameraState::PlayersReachedFinish);
   for (auto& p : players()) EXPECT_FALSE(p->walkAnimationIsOn);
+  EXPECT_GT(level().finishShkalaPercent(), 0.0f) << "the press fed the gauge instead";
 }
 
 TEST_F(RunTest, HoldingLongerIsFasterAndAReleaseBringsEveryCarrierToRest) {

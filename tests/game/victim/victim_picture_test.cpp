@@ -4,6 +4,7 @@
 // checks that the victim is really in the picture (hiding it changes a good part of the frame) and
 // writes the frame to shots/ below the working folder, to be looked at.
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -53,7 +54,10 @@ class VictimPictureTest : public testing_support::OffscreenTestOf<360, 640> {
     OffscreenTestOf::SetUp();
     if (HasFatalFailure()) return;
     // The shipped settings, for their splash; the pool that shows it.
-    GameplaySettings::Instance = engine::Assets::LoadOrThrow<GameplaySettings>("settings/gameplay_settings.json");
+    GameplaySettings::Instance = std::make_shared<GameplaySettings>(
+        *engine::Assets::LoadOrThrow<GameplaySettings>("settings/gameplay_settings.json"));
+    // The throws below are framed for this sideways scale, whatever the levels are tuned to.
+    GameplaySettings::Instance->victimRagdollThrowVelocityScale = 2.0f;
     world().scene().CreateObject("Pool").AddComponent<ParticlesPoolSystem>();
     world().Spawn(kScene);
     level = dynamic_cast<RecordingLevel*>(LevelLogic::Instance.get());
