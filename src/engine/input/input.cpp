@@ -115,6 +115,8 @@ void GameKeys::Dispatch() {
   State& s = state();
   if (Input::GetKeyDown(Key::Escape)) s.quit.Invoke();
   if (s.textEntry) return;
+  if (Input::GetKeyDown(Key::M)) s.soundSwitch.Invoke();
+  if (const Runtime* runtime = Runtime::TryGet(); runtime && runtime->paused()) return;
   if (Input::GetKeyDown(Key::Space)) s.bigButtonDown.Invoke();
   if (Input::GetKeyUp(Key::Space)) s.bigButtonUp.Invoke();
   if (Input::GetKeyDown(Key::Return)) s.mainButtonTap.Invoke();
