@@ -32,6 +32,7 @@ void Canvas::MarkStructureChanged() { ++R().structureVersion; }
 float Canvas::scaleFactor() const {
   const float w = float(Screen::width()) / std::max(referenceResolution.x, 1.0f);
   const float h = float(Screen::height()) / std::max(referenceResolution.y, 1.0f);
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::min(w, h);
   const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   return std::exp2(std::log2(w) * (1.0f - m) + std::log2(h) * m);
 }
