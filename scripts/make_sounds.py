@@ -204,7 +204,8 @@ EFFECTS = {
 
 
 def write_wav(path, samples):
-    peak = max(1.0, max(abs(s) for s in samples))
+    # Every effect peaks at the same level; the game sets each one's loudness when it plays it.
+    peak = max(abs(s) for s in samples) / 0.9
     # A few milliseconds of fade at both ends, so no effect starts or stops with a click.
     fade = seconds(0.004)
     data = bytearray()
