@@ -80,9 +80,16 @@ const std::vector<Canvas*>& Canvas::DrawOrder() {
   return r.drawOrder;
 }
 
+namespace {
+std::uint64_t g_layoutPasses = 0;
+}  // namespace
+
 void Canvas::LayoutAll() {
+  ++g_layoutPasses;
   for (Canvas* c : DrawOrder()) c->Layout();
 }
+
+std::uint64_t Canvas::layoutPasses() { return g_layoutPasses; }
 
 void Canvas::GatherBelow(Transform& t, int parentEntry) {
   GameObject& go = t.gameObject();

@@ -10,6 +10,7 @@
 //   { "type": "Canvas", "sortOrder": 10, "referenceResolution": [1080, 1920], "screenMatchMode": "Expand" }
 //
 // A canvas below another canvas is part of that one (its enabled switch still hides its part).
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -47,6 +48,8 @@ class Canvas : public Component {
   static const std::vector<Canvas*>& DrawOrder();
   // Lays out every element of every enabled canvas (the UI does this; tests may too).
   static void LayoutAll();
+  // How many times LayoutAll ran since the program started (the benchmarks count them per frame).
+  static std::uint64_t layoutPasses();
 
   void Layout();
   // Graphics and selectables of this canvas in hierarchy (draw) order, as of the last layout.
