@@ -6,7 +6,7 @@
 //   M      the sound switch
 // The input module raises the events in the frame's input pass, before UI events and Update.
 // The game decides what each one does by listening; the window listens to quit (and pauses or
-// quits). While the game is paused only Esc and M are live.
+// quits). While the game is paused only Esc, M and letting go of Space are live.
 #include "engine/core/event.h"
 
 namespace engine {

@@ -37,7 +37,11 @@ TEST(PauseOverlayTest, APausedGameStandsStillUntilATapResumesIt) {
   EXPECT_EQ(engine::Time::time(), time) << "game time stands still";
   EXPECT_EQ(engine::Time::frameCount(), frames);
   EXPECT_EQ(bigButtonEvents, 0) << "the game's keys are off while paused";
+  int releases = 0;
+  engine::GameKeys::bigButtonUp().AddListener([&] { ++releases; });
   engine::Input::QueueKey(engine::Key::Space, false);
+  game.world.Frames(1, 1.0f / 60.0f);
+  EXPECT_EQ(releases, 1) << "letting go still counts, so nothing stays held after the pause";
 
   // A tap on the big button's place reaches the overlay, not the button under it.
   engine::Button* big = engine::Scene::Active()->Find("BigButton")->GetComponent<engine::Button>();
