@@ -105,7 +105,8 @@ int RunWindowMode(const AppOptions& options) {
     if (!window->PumpEvents()) quit = true;
     // A scripted run plays on even without focus: nobody is there to tap resume.
     if (window->TakePauseRequest() && !script) runtime.SetPaused(true);
-    if (!window->visible() && !quit) {
+    const bool secondsOver = options.seconds && std::chrono::duration<double>(Clock::now() - start).count() >= *options.seconds;
+    if (!window->visible() && !quit && !secondsOver) {
       // Minimised or in the background: nothing to draw, nothing to run; wake for events only.
       SDL_WaitEventTimeout(nullptr, 100);
       pacer.Restart();
