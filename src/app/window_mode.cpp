@@ -22,7 +22,8 @@ namespace {
 constexpr int kDisplayMargin = 24;
 
 // The size and place the window opens at: --window-size, else where the player left it when
-// that still fits a display, else portrait and as tall as the first display allows.
+// that still fits a display, else portrait and as tall as its display allows (the one it was on
+// last time, or the first).
 engine::WindowOptions ChooseWindow(const AppOptions& options) {
   engine::WindowOptions o;
   const std::vector<engine::WindowRect> displays = engine::Window::UsableDisplayAreas();
@@ -31,8 +32,12 @@ engine::WindowOptions ChooseWindow(const AppOptions& options) {
     o.height = options.windowSize->second;
     return o;
   }
+  // The display to fit on: the one the window was last on, else the first.
+  const engine::WindowRect* display = displays.empty() ? nullptr : &displays.front();
   if (auto saved = engine::LoadWindowPlacement(engine::WindowPlacementPath())) {
     for (const engine::WindowRect& d : displays) {
+      const int cx = saved->rect.x + saved->rect.width / 2, cy = saved->rect.y + saved->rect.height / 2;
+      if (cx >= d.x && cx < d.x + d.width && cy >= d.y && cy < d.y + d.height) display = &d;
       if (!engine::Fits(saved->rect, d)) continue;
       o.width = saved->rect.width;
       o.height = saved->rect.height;
@@ -41,8 +46,8 @@ engine::WindowOptions ChooseWindow(const AppOptions& options) {
       return o;
     }
   }
-  if (!displays.empty()) {
-    const engine::WindowRect fit = engine::FitPortrait(displays.front(), kDisplayMargin);
+  if (display) {
+    const engine::WindowRect fit = engine::FitPortrait(*display, kDisplayMargin);
     o.width = fit.width;
     o.height = fit.height;
     o.position = glm::ivec2(fit.x, fit.y);
