@@ -21,6 +21,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_module.h"
 #include "engine/runtime/runtime.h"
+#include "offscreen_frame.h"
 
 namespace {
 
@@ -28,25 +29,18 @@ constexpr int kWidth = 540, kHeight = 960;
 
 struct Fixture {
   std::unique_ptr<engine::Window> window;
-  std::unique_ptr<engine::RenderTarget> target;
-  std::unique_ptr<engine::Runtime> runtime;
+  std::unique_ptr<bench_support::OffscreenRuntime> frame;
+  engine::RenderTarget* target = nullptr;
+  engine::Runtime* runtime = nullptr;
   engine::RenderModule* render = nullptr;
 
   bool Build(std::string& error) {
-    engine::WindowOptions o;
-    o.width = 64;
-    o.height = 64;
-    o.hidden = true;
-    o.vsync = false;
-    window = engine::Window::Create(o, error);
+    window = bench_support::HiddenWindow(error);
     if (!window) return false;
-    engine::Screen::SetSize(kWidth, kHeight);
-    target = std::make_unique<engine::RenderTarget>(kWidth, kHeight);
-    runtime = std::make_unique<engine::Runtime>();
-    auto module = std::make_unique<engine::RenderModule>();
-    module->SetFramebuffer(target->framebuffer());
-    render = module.get();
-    runtime->AddModule(engine::RenderModule::kPriority, std::move(module));
+    frame = std::make_unique<bench_support::OffscreenRuntime>(kWidth, kHeight);
+    target = frame->target.get();
+    runtime = frame->runtime.get();
+    render = frame->render;
     runtime->LoadSceneNow("scenes/showcase.json");
     AddLoad();
     for (int i = 0; i < 10; ++i) runtime->RunFrame(1.0f / 60.0f);  // particles up to speed, atlases filled

@@ -10,7 +10,14 @@
 
 int RunApp(const AppOptions& options) {
   engine::Log::SetVerbose(true);
-  if (!options.dataDir.empty()) engine::DataFolder::SetPath(options.dataDir);
+  if (!options.dataDir.empty()) {
+    std::string error;
+    if (!engine::DataFolder::Check(options.dataDir, error)) {
+      std::fprintf(stderr, "bedlam: --data-dir: %s\n", error.c_str());
+      return 2;
+    }
+    engine::DataFolder::SetPath(options.dataDir);
+  }
   if (options.seed) engine::Random::InitState(*options.seed);
   if (!options.headless) {
     return RunWindowMode(options);

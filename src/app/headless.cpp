@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 #include "engine/runtime/runtime.h"
@@ -23,6 +24,7 @@ int RunHeadless(const AppOptions& options) {
       return 2;
     }
   }
+  const std::clock_t cpuStart = std::clock();
   engine::Runtime runtime;
   runtime.LoadSceneNow(options.scene);
   int frames = script ? kScriptFrameLimit : 600;
@@ -44,6 +46,9 @@ int RunHeadless(const AppOptions& options) {
     std::fprintf(stderr, "bedlam: the script did not finish within %d frames\n", frames);
     return 1;
   }
-  std::printf("headless: ran %d frames (%.2f s of game time)\n", ran, ran * kFrameSeconds);
+  const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  const double played = ran * kFrameSeconds;
+  std::printf("headless: ran %d frames (%.2f s of game time), CPU %.2f s (%.3f s per second of play)\n", ran, played,
+              cpu, played > 0 ? cpu / played : 0.0);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The bedlam executable: the game in a window, headless runs, and the content checker.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "app/app.h"
 #include "app/options.h"
@@ -18,7 +19,15 @@ int main(int argc, char** argv) {
     std::fputs(UsageText(), stdout);
     return 0;
   }
-  if (!options->contentDir.empty()) engine::Content::SetRoot(options->contentDir);
+  if (!options->contentDir.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options->contentDir, ec)) {
+      std::fprintf(stderr, "bedlam: --content: \"%s\" is %s\n", options->contentDir.c_str(),
+                   std::filesystem::exists(options->contentDir, ec) ? "a file, not a folder" : "no such folder");
+      return 2;
+    }
+    engine::Content::SetRoot(options->contentDir);
+  }
   if (options->checkContent) {
     const auto errors = engine::CheckAllContent();
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.Message().c_str());

@@ -6,6 +6,7 @@
 const char* UsageText() {
   return "usage: bedlam [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR]\n"
          "              [--content DIR] [--scene NAME|PATH] [--screenshot FILE.png] [--script FILE]\n"
+         "              [--window-size WxH]\n"
          "       bedlam --check-content [--content DIR]\n";
 }
 
@@ -68,10 +69,29 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       if (!value(o.screenshot)) return std::nullopt;
     } else if (arg == "--script") {
       if (!value(o.script)) return std::nullopt;
+    } else if (arg == "--window-size") {
+      if (!value(v)) return std::nullopt;
+      const std::size_t x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(std::string_view(v).substr(0, x), w) ||
+          !ParseInt(std::string_view(v).substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
+        error = "--window-size needs a width and a height of 64 to 16384 pixels like 540x960, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.windowSize = std::pair<int, int>(int(w), int(h));
     } else {
       error = "unknown argument \"" + std::string(arg) + "\"";
       return std::nullopt;
     }
+  }
+  if (o.headless && !o.screenshot.empty()) {
+    error = "--screenshot needs a window: --headless draws nothing (for a picture without a display, "
+            "run without --headless and with SDL_VIDEODRIVER=offscreen)";
+    return std::nullopt;
+  }
+  if (o.headless && o.windowSize) {
+    error = "--window-size needs a window, and --headless opens none";
+    return std::nullopt;
   }
   return o;
 }

@@ -2,6 +2,7 @@
 // The command line of the bedlam executable.
 #include <optional>
 #include <string>
+#include <utility>
 
 struct AppOptions {
   bool headless = false;
@@ -14,6 +15,8 @@ struct AppOptions {
   std::string scene = "scenes/game.json";
   std::string screenshot;
   std::string script;
+  // --window-size WxH: the window's size instead of the one that fits the display.
+  std::optional<std::pair<int, int>> windowSize;
   bool help = false;
 };
 

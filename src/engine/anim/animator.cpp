@@ -553,19 +553,22 @@ void Animator::SolveGoal(AvatarIKGoal which) {
   Transform* lower = humanoid.Get(limb.lower);
   Transform* end = humanoid.Get(limb.end);
   if (!upper || !lower || !end) return;
+  // The limb's world pose, measured once for everything below.
+  LimbPose pose = MeasureLimb(*upper, *lower, *end);
   if (goal.positionWeight > 0.0f) {
-    const glm::vec3 target = glm::mix(end->position(), goal.position, goal.positionWeight);
+    const glm::vec3 target = glm::mix(pose.end, goal.position, goal.positionWeight);
     // Knees bend forwards, elbows backwards, unless the animation already bends them.
     const Transform* body = humanoid.Get(HumanBone::Hips);
     const glm::vec3 forward = (body ? *body : transform()).forward();
     const bool leg = which == AvatarIKGoal::LeftFoot || which == AvatarIKGoal::RightFoot;
-    const float limbLength = glm::length(lower->position() - upper->position()) + glm::length(end->position() - lower->position());
-    glm::vec3 hint = lower->position() + (leg ? forward : -forward) * (0.25f * limbLength);
+    const float limbLength = glm::length(pose.lower - pose.upper) + glm::length(pose.end - pose.lower);
+    glm::vec3 hint = pose.lower + (leg ? forward : -forward) * (0.25f * limbLength);
     const IKHint& h = hints_[std::size_t(which)];
     if (h.weight > 0.0f) hint = glm::mix(hint, h.position, h.weight);
-    SolveTwoBoneIK(*upper, *lower, *end, target, hint);
+    SolveTwoBoneIK(*upper, *lower, *end, target, hint, pose);
   }
-  if (goal.rotationWeight > 0.0f) end->SetRotation(glm::slerp(end->rotation(), glm::normalize(goal.rotation), goal.rotationWeight));
+  if (goal.rotationWeight > 0.0f)
+    SetEndRotation(*end, glm::slerp(pose.endRotation, glm::normalize(goal.rotation), goal.rotationWeight), pose);
 }
 
 }  // namespace engine

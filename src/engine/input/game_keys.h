@@ -2,9 +2,11 @@
 // The desktop keyboard map of the game, as engine events and queries:
 //   Space  the big button (press and release)      Enter  tap the current screen's main button
 //   R      restart                                 F1     open or close the debug panel
-//   C      raise the screenshot event              Esc    quit
+//   C      raise the screenshot event              Esc    pause; while paused, quit
+//   M      the sound switch
 // The input module raises the events in the frame's input pass, before UI events and Update.
-// The game decides what each one does by listening; the window listens to quit.
+// The game decides what each one does by listening; the window listens to quit (and pauses or
+// quits). While the game is paused only Esc, M and letting go of Space are live.
 #include "engine/core/event.h"
 
 namespace engine {
@@ -18,6 +20,7 @@ class GameKeys {
   static Event<>& debugPanel() { return state().debugPanel; }
   static Event<>& screenshot() { return state().screenshot; }
   static Event<>& quit() { return state().quit; }
+  static Event<>& soundSwitch() { return state().soundSwitch; }
 
   static bool BigButtonHeld();
 
@@ -32,7 +35,7 @@ class GameKeys {
 
  private:
   struct State {
-    Event<> bigButtonDown, bigButtonUp, mainButtonTap, restart, debugPanel, screenshot, quit;
+    Event<> bigButtonDown, bigButtonUp, mainButtonTap, restart, debugPanel, screenshot, quit, soundSwitch;
     bool textEntry = false;
   };
   static State& state() {

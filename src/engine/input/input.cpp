@@ -115,6 +115,12 @@ void GameKeys::Dispatch() {
   State& s = state();
   if (Input::GetKeyDown(Key::Escape)) s.quit.Invoke();
   if (s.textEntry) return;
+  if (Input::GetKeyDown(Key::M)) s.soundSwitch.Invoke();
+  if (const Runtime* runtime = Runtime::TryGet(); runtime && runtime->paused()) {
+    // Letting go is always passed on, so a button held into the pause is not stuck after it.
+    if (Input::GetKeyUp(Key::Space)) s.bigButtonUp.Invoke();
+    return;
+  }
   if (Input::GetKeyDown(Key::Space)) s.bigButtonDown.Invoke();
   if (Input::GetKeyUp(Key::Space)) s.bigButtonUp.Invoke();
   if (Input::GetKeyDown(Key::Return)) s.mainButtonTap.Invoke();

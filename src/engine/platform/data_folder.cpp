@@ -1,6 +1,7 @@
 #include "engine/platform/data_folder.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include <SDL.h>
 
@@ -31,6 +32,30 @@ void DataFolder::SetPath(std::string path) {
   std::filesystem::create_directories(path, ec);
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   Storage() = std::move(path);
+}
+
+bool DataFolder::Check(const std::string& path, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(path, ec) && !fs::is_directory(path, ec)) {
+    error = "the data folder \"" + path + "\" is a file, not a folder";
+    return false;
+  }
+  if (!fs::create_directories(path, ec) && ec) {
+    error = "the data folder \"" + path + "\" cannot be made: " + ec.message();
+    return false;
+  }
+  // A folder the game cannot write in would lose every save without a word.
+  const fs::path probe = fs::path(path) / ".bedlam-write-check";
+  {
+    std::ofstream out(probe);
+    if (!out || !(out << "ok")) {
+      error = "the data folder \"" + path + "\" is not writable";
+      return false;
+    }
+  }
+  fs::remove(probe, ec);
+  return true;
 }
 
 }  // namespace engine

@@ -10,6 +10,9 @@ class DataFolder {
   static const std::string& Path();
   // --data-dir on the command line, and tests.
   static void SetPath(std::string path);
+  // Makes sure `path` is a folder the game can write in (creating it if needed); false with
+  // `error` naming the path and the fault otherwise.
+  static bool Check(const std::string& path, std::string& error);
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 
@@ -36,11 +38,44 @@ Key MapKey(SDL_Keycode k) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string& error) {
+bool Window::StartVideo(std::string& error) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("SDL video cannot start: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
+  // SDL falls back to its invisible drivers when no display answers; only an explicit
+  // SDL_VIDEODRIVER may choose them.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland)) {
+      error = "no display answers at";
+      if (x11 && *x11) error += std::string(" DISPLAY=") + x11;
+      if (wayland && *wayland) error += std::string(" WAYLAND_DISPLAY=") + wayland;
+    } else {
+      error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    }
+    // The subsystem stays up, as in every other case: SDL's own allocations stay reachable.
+    return false;
+  }
+  return true;
+}
+
+std::vector<WindowRect> Window::UsableDisplayAreas() {
+  std::vector<WindowRect> areas;
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+      areas.push_back({r.x, r.y, r.w, r.h});
+  }
+  return areas;
+}
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string& error) {
+  if (!StartVideo(error)) return nullptr;
   // Loaded once and never unloaded: destroying the last window would otherwise unload the GL
   // driver, and the few bytes it never frees would show up as leaks of unknown origin.
   static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
@@ -56,7 +91,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string& erro
   std::unique_ptr<Window> w(new Window);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
-  w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  const int x = o.position ? o.position->x : int(SDL_WINDOWPOS_CENTERED);
+  const int y = o.position ? o.position->y : int(SDL_WINDOWPOS_CENTERED);
+  w->window_ = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags);
   if (!w->window_) {
     error = std::string("the window cannot be created: ") + SDL_GetError();
     return nullptr;
@@ -71,10 +108,47 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string& erro
     error = "the OpenGL driver is older than 3.0";
     return nullptr;
   }
-  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  w->vsyncOn_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!o.vsync) SDL_GL_SetSwapInterval(0);
   SDL_StartTextInput();
+  SDL_GetWindowPosition(w->window_, &w->windowed_.x, &w->windowed_.y);
+  SDL_GetWindowSize(w->window_, &w->windowed_.width, &w->windowed_.height);
+  if (o.fullscreen) w->ToggleFullscreen();
   w->UpdateScreenSize();
   return w;
+}
+
+double Window::refreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0.0;
+  return mode.refresh_rate;
+}
+
+void Window::ToggleFullscreen() {
+  if (!fullscreen_) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+  }
+  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = !fullscreen_;
+  UpdateScreenSize();
+}
+
+WindowPlacement Window::placement() const {
+  WindowPlacement p;
+  p.fullscreen = fullscreen_;
+  p.rect = windowed_;
+  if (!fullscreen_) {
+    SDL_GetWindowPosition(window_, &p.rect.x, &p.rect.y);
+    SDL_GetWindowSize(window_, &p.rect.width, &p.rect.height);
+  }
+  return p;
+}
+
+bool Window::TakePauseRequest() {
+  const bool asked = pauseRequested_;
+  pauseRequested_ = false;
+  return asked;
 }
 
 Window::~Window() {
@@ -125,11 +199,41 @@ bool Window::PumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
           UpdateScreenSize();
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::QueueReleaseAll();
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            Input::QueueReleaseAll();
+            pauseRequested_ = true;
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            visible_ = false;
+            pauseRequested_ = true;
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_EXPOSED:
+            visible_ = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        Input::QueueReleaseAll();
+        visible_ = false;
+        pauseRequested_ = true;
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        visible_ = true;
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11) {
+          if (e.type == SDL_KEYDOWN) ToggleFullscreen();
+          break;
+        }
         Input::QueueKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
         break;
       case SDL_TEXTINPUT:

@@ -300,21 +300,24 @@ void Renderer::DrawScene(int width, int height) {
   };
 
   transparent_.clear();
+  opaque_.clear();
   for (MeshRenderer* r : MeshRenderer::All()) {
     const Material* m = r->sharedMaterial();
-    if (m && m->transparent()) {
-      transparent_.push_back({glm::length(r->transform().position() - camPos), r});
-      continue;
-    }
-    draw(*r);
+    const float distance = glm::length(r->transform().position() - camPos);
+    if (m && m->transparent()) transparent_.push_back({distance, r});
+    else opaque_.push_back({distance, r});
   }
+  // Opaque meshes nearest first: what is hidden behind them fails the depth test before shading.
+  std::sort(opaque_.begin(), opaque_.end(),
+            [](const SortedMesh& a, const SortedMesh& b) { return a.distance < b.distance; });
+  for (const SortedMesh& o : opaque_) draw(*o.renderer);
   if (!transparent_.empty()) {
     std::sort(transparent_.begin(), transparent_.end(),
-              [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+              [](const SortedMesh& a, const SortedMesh& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Transparent& t : transparent_) draw(*t.renderer);
+    for (const SortedMesh& t : transparent_) draw(*t.renderer);
     glDepthMask(GL_TRUE);
   }
   glFrontFace(GL_CW);

@@ -59,11 +59,13 @@ class Renderer {
     glm::vec4 color;
   };
   std::vector<ParticleVertex> particleVertices_;
-  struct Transparent {
+  // A mesh and its distance from the camera, for drawing in order.
+  struct SortedMesh {
     float distance;
     class MeshRenderer* renderer;
   };
-  std::vector<Transparent> transparent_;
+  std::vector<SortedMesh> transparent_;
+  std::vector<SortedMesh> opaque_;
   std::unique_ptr<class Texture> white_, softDot_;
   std::unique_ptr<UiRenderer> ui_;
   Stats stats_;

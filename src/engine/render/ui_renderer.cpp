@@ -294,14 +294,18 @@ void UiRenderer::Draw(int width, int height) {
       Placement at{rt->canvasMatrix(), k, glm::vec2(0.0f)};
       auto* image = dynamic_cast<Image*>(g);
       auto* text = image ? nullptr : dynamic_cast<Text*>(g);
+      // A fully transparent graphic (an invisible button, a faded-out cover) draws nothing: it is
+      // skipped, not sent to the GPU to blend to no effect over the whole screen.
+      const float alpha = g->color.a * g->tint.a;
       if (Shadow* shadow = g->gameObject().GetComponent<Shadow>(); shadow && shadow->isActiveAndEnabled()) {
         Placement under = at;
         under.offset = shadow->effectDistance * k;
         glm::vec4 c = shadow->effectColor;
-        if (shadow->useGraphicAlpha) c.a *= g->color.a * g->tint.a;
-        if (image) EmitImage(*image, under, &c);
-        if (text) EmitText(*text, under, &c);
+        if (shadow->useGraphicAlpha) c.a *= alpha;
+        if (c.a > 0.0f && image) EmitImage(*image, under, &c);
+        if (c.a > 0.0f && text) EmitText(*text, under, &c);
       }
+      if (alpha <= 0.0f) continue;
       if (image) EmitImage(*image, at, nullptr);
       if (text) EmitText(*text, at, nullptr);
     }

@@ -68,11 +68,24 @@ void Runtime::RunFixedStep() {
   t.inFixedStep = false;
 }
 
+void Runtime::SetPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  pauseChanged_.Invoke(paused);
+}
+
 void Runtime::RunFrame(float unscaledDelta) {
   Time::State& t = Time::state();
   if (unscaledDelta < 0.0f) unscaledDelta = 0.0f;
   t.unscaledDeltaTime = unscaledDelta;
   t.unscaledTime += unscaledDelta;
+  if (paused_) {
+    t.deltaTime = 0.0f;
+    for (auto& m : modules_) m.module->InputEvents();
+    scene_->FlushDestroyed();
+    for (auto& m : modules_) m.module->Render();
+    return;
+  }
   // A frame may owe at most the step budget; beyond that the game slows down instead of spiralling.
   const double maxDelta = double(t.fixedDeltaTime) * maxFixedStepsPerFrame;
   const double frameDelta = std::min<double>(unscaledDelta, maxDelta);

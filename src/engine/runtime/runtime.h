@@ -16,11 +16,16 @@
 // bodies, and the copy is evaluated for the next step. In the frame's animation pass the copy
 // would be evaluated once per rendered frame, so two fixed steps of one frame would share a pose
 // and a frame without a fixed step would skip one.
+//
+// While the game is paused a frame runs only the input pass and the render: game time, fixed
+// steps, updates, sequences, tweens and animation all stand still, and the UI still takes taps
+// (the pause overlay's resume button).
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -77,6 +82,11 @@ class Runtime {
   const std::string& activeScenePath() const { return scenePath_; }
   int sceneLoadCount() const { return sceneLoads_; }
 
+  // Pausing (the window lost focus, Esc): raises pauseChanged when the state changes.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+  Event<bool>& pauseChanged() { return pauseChanged_; }
+
   int maxFixedStepsPerFrame = 10;
 
  private:
@@ -90,6 +100,8 @@ class Runtime {
   std::string scenePath_;
   std::string pendingScene_;
   bool sceneRequested_ = false;
+  bool paused_ = false;
+  Event<bool> pauseChanged_;
   int sceneLoads_ = 0;
   Runtime* previous_ = nullptr;
 };

@@ -32,6 +32,7 @@ void Canvas::MarkStructureChanged() { ++R().structureVersion; }
 float Canvas::scaleFactor() const {
   const float w = float(Screen::width()) / std::max(referenceResolution.x, 1.0f);
   const float h = float(Screen::height()) / std::max(referenceResolution.y, 1.0f);
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::min(w, h);
   const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   return std::exp2(std::log2(w) * (1.0f - m) + std::log2(h) * m);
 }
@@ -79,9 +80,16 @@ const std::vector<Canvas*>& Canvas::DrawOrder() {
   return r.drawOrder;
 }
 
+namespace {
+std::uint64_t g_layoutPasses = 0;
+}  // namespace
+
 void Canvas::LayoutAll() {
+  ++g_layoutPasses;
   for (Canvas* c : DrawOrder()) c->Layout();
 }
+
+std::uint64_t Canvas::layoutPasses() { return g_layoutPasses; }
 
 void Canvas::GatherBelow(Transform& t, int parentEntry) {
   GameObject& go = t.gameObject();

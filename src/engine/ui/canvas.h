@@ -3,18 +3,30 @@
 // hierarchy order; canvases draw by sort order (higher on top) and a disabled canvas neither
 // draws nor takes the pointer. The canvas scales from a portrait reference resolution: at the
 // reference size one canvas unit is one pixel; elsewhere the scale blends the width and height
-// ratios by matchWidthOrHeight (0 width, 1 height) on a log scale.
+// ratios by matchWidthOrHeight (0 width, 1 height) on a log scale, or, with "screenMatchMode":
+// "Expand", takes the smaller ratio, so the whole reference area stays on any screen shape
+// (narrow windows, landscape ones) and the canvas grows in the other direction.
 //
-//   { "type": "Canvas", "sortOrder": 10, "referenceResolution": [1080, 1920] }
+//   { "type": "Canvas", "sortOrder": 10, "referenceResolution": [1080, 1920], "screenMatchMode": "Expand" }
 //
 // A canvas below another canvas is part of that one (its enabled switch still hides its part).
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/content/fields.h"
 #include "engine/core/component.h"
 
 namespace engine {
+
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+
+template <>
+struct EnumNames<ScreenMatchMode> {
+  static constexpr std::array<std::pair<const char*, ScreenMatchMode>, 2> values{
+      {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight}, {"Expand", ScreenMatchMode::Expand}}};
+};
 
 class Graphic;
 class RectTransform;
@@ -25,6 +37,7 @@ class Canvas : public Component {
   int sortOrder = 0;
   glm::vec2 referenceResolution{1080.0f, 1920.0f};
   float matchWidthOrHeight = 0.5f;
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
 
   // Screen pixels per canvas unit, for the current screen.
   float scaleFactor() const;
@@ -35,6 +48,8 @@ class Canvas : public Component {
   static const std::vector<Canvas*>& DrawOrder();
   // Lays out every element of every enabled canvas (the UI does this; tests may too).
   static void LayoutAll();
+  // How many times LayoutAll ran since the program started (the benchmarks count them per frame).
+  static std::uint64_t layoutPasses();
 
   void Layout();
   // Graphics and selectables of this canvas in hierarchy (draw) order, as of the last layout.
@@ -53,6 +68,7 @@ class Canvas : public Component {
     t.Field("sortOrder", &Canvas::sortOrder);
     t.Field("referenceResolution", &Canvas::referenceResolution);
     t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.Field("screenMatchMode", &Canvas::screenMatchMode);
   }
 
  private:

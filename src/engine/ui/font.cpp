@@ -1,5 +1,7 @@
 #include "engine/ui/font.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 #include "engine/content/content_error.h"
 #include "engine/content/json_asset.h"
 #include "engine/core/log.h"
+#include "engine/platform/data_folder.h"
 #include "engine/render/stb_wrappers.h"
 
 using engine::FontSettings;
@@ -39,6 +42,39 @@ std::string FindWithFontconfig(const FontSettings& s) {
   // Lookups are rare (once per font); letting fontconfig go keeps its caches from looking leaked.
   FcFini();
   return file;
+}
+
+// Bumped whenever the cache's layout or the rasterising changes.
+constexpr std::uint64_t kAtlasCacheVersion = 1;
+constexpr char kAtlasCacheMagic[8] = {'B', 'D', 'L', 'M', 'F', 'N', 'T', '1'};
+
+// FNV-1a over the font's bytes and the atlas's parameters: a changed font or atlas misses.
+std::uint64_t AtlasCacheKey(const std::vector<unsigned char>& fontData) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto add = [&h](unsigned char byte) {
+    h ^= byte;
+    h *= 1099511628211ull;
+  };
+  for (unsigned char c : fontData) add(c);
+  for (std::uint64_t v : {kAtlasCacheVersion, std::uint64_t(Font::kPixelsPerEm), std::uint64_t(Font::kPadding),
+                          std::uint64_t(kAtlasSize)})
+    for (int i = 0; i < 8; ++i) add(static_cast<unsigned char>(v >> (8 * i)));
+  return h;
+}
+
+std::string AtlasCacheFile(std::uint64_t key) {
+  char name[40];
+  std::snprintf(name, sizeof name, "font-%016llx.atlas", static_cast<unsigned long long>(key));
+  return DataFolder::Path() + "/cache/" + name;
+}
+
+template <class T>
+void Put(std::ostream& out, const T& v) {
+  out.write(reinterpret_cast<const char*>(&v), sizeof v);
+}
+template <class T>
+bool Get(std::istream& in, T& v) {
+  return bool(in.read(reinterpret_cast<char*>(&v), sizeof v));
 }
 
 std::shared_ptr<Font>& DefaultSlot() {
@@ -82,7 +118,13 @@ std::shared_ptr<Font> Font::Load(const FontSettings& settings, std::string& erro
   font->lineGap_ = gap * font->unitsToEm_;
   font->atlas_ = std::make_unique<Texture>(kAtlasSize, kAtlasSize, Texture::Format::R8);
   // Printable ASCII up front, so ordinary text never changes the atlas while the game runs.
-  for (std::uint32_t c = 32; c < 127; ++c) font->GetGlyph(c);
+  const std::uint64_t key = AtlasCacheKey(font->data_);
+  const std::string cache = AtlasCacheFile(key);
+  font->atlasFromCache_ = font->ReadAtlasCache(cache, key);
+  if (!font->atlasFromCache_) {
+    for (std::uint32_t c = 32; c < 127; ++c) font->GetGlyph(c);
+    font->WriteAtlasCache(cache, key);
+  }
   font->atlas_->Apply();
   return font;
 }
@@ -101,6 +143,80 @@ std::shared_ptr<Font> Font::Default() {
 }
 
 void Font::ClearDefault() { DefaultSlot().reset(); }
+
+bool Font::ReadAtlasCache(const std::string& file, std::uint64_t key) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  char magic[8];
+  std::uint64_t storedKey = 0;
+  std::int32_t shelf[3];
+  std::uint32_t count = 0;
+  if (!in.read(magic, 8) || !std::equal(magic, magic + 8, kAtlasCacheMagic) || !Get(in, storedKey) ||
+      storedKey != key || !in.read(reinterpret_cast<char*>(shelf), sizeof shelf) || !Get(in, count) || count > 4096)
+    return false;
+  if (shelf[0] < 1 || shelf[1] < 1 || shelf[2] < 0 || shelf[0] > kAtlasSize || shelf[1] + shelf[2] + 1 > kAtlasSize)
+    return false;
+  std::unordered_map<std::uint32_t, Glyph> glyphs;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t codepoint = 0;
+    Glyph g;
+    std::uint8_t visible = 0;
+    std::int32_t index = 0;
+    if (!Get(in, codepoint) || !Get(in, g.advance) || !Get(in, g.min) || !Get(in, g.max) || !Get(in, g.uv) ||
+        !Get(in, visible) || !Get(in, index))
+      return false;
+    g.visible = visible != 0;
+    g.index = index;
+    glyphs.emplace(codepoint, g);
+  }
+  // Only the rows the shelves have used are stored.
+  const std::size_t rows = std::size_t(shelf[1] + shelf[2] + 1);
+  auto& px = atlas_->pixels();
+  if (!in.read(reinterpret_cast<char*>(px.data()), std::streamsize(rows * kAtlasSize))) {
+    std::fill(px.begin(), px.end(), 0);
+    return false;
+  }
+  shelfX_ = shelf[0];
+  shelfY_ = shelf[1];
+  shelfHeight_ = shelf[2];
+  glyphs_ = std::move(glyphs);
+  return true;
+}
+
+void Font::WriteAtlasCache(const std::string& file, std::uint64_t key) const {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  // Written aside and renamed, so a second game starting at the same time never reads half a file.
+  const std::string temporary = file + ".tmp" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+  {
+    std::ofstream out(temporary, std::ios::binary);
+    if (!out) return;  // no cache: the next start rasterises again, nothing more
+    out.write(kAtlasCacheMagic, 8);
+    Put(out, key);
+    const std::int32_t shelf[3] = {shelfX_, shelfY_, shelfHeight_};
+    out.write(reinterpret_cast<const char*>(shelf), sizeof shelf);
+    Put(out, std::uint32_t(glyphs_.size()));
+    for (const auto& [codepoint, g] : glyphs_) {
+      Put(out, codepoint);
+      Put(out, g.advance);
+      Put(out, g.min);
+      Put(out, g.max);
+      Put(out, g.uv);
+      Put(out, std::uint8_t(g.visible ? 1 : 0));
+      Put(out, std::int32_t(g.index));
+    }
+    const std::size_t rows = std::size_t(shelfY_ + shelfHeight_ + 1);
+    out.write(reinterpret_cast<const char*>(atlas_->pixels().data()), std::streamsize(rows * kAtlasSize));
+    if (!out) {
+      out.close();
+      std::filesystem::remove(temporary, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(temporary, file, ec);
+  if (ec) std::filesystem::remove(temporary, ec);
+}
+
 
 bool Font::Place(int w, int h, int& x, int& y) {
   if (shelfX_ + w + 1 > kAtlasSize) {

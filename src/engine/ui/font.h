@@ -1,7 +1,9 @@
 #pragma once
 // Fonts for UI text: a TrueType file found through fontconfig by family and style (or named by
 // path), rasterised with stb_truetype into a signed-distance glyph atlas that scales cleanly to
-// every text size. Glyphs are added to the atlas the first time they are asked for.
+// every text size. Glyphs are added to the atlas the first time they are asked for. The atlas of
+// printable ASCII, slow to rasterise, is kept in the data folder's cache/ (keyed by the font
+// file's bytes and the atlas's parameters) and read back at the next start.
 //
 //   { "asset": "FontSettings", "family": "DejaVu Sans", "style": "Bold" }
 #include <cstdint>
@@ -65,12 +67,16 @@ class Font {
 
   // Single-channel distance field: 0.5 on the outline, rising inside.
   Texture& atlas() { return *atlas_; }
+  // Whether the starting atlas came from the cache rather than from rasterising.
+  bool atlasFromCache() const { return atlasFromCache_; }
   static constexpr float kPixelsPerEm = 48.0f;
   static constexpr int kPadding = 6;
 
  private:
   Font() = default;
   bool Place(int w, int h, int& x, int& y);
+  bool ReadAtlasCache(const std::string& file, std::uint64_t key);
+  void WriteAtlasCache(const std::string& file, std::uint64_t key) const;
 
   std::string path_;
   std::vector<unsigned char> data_;
@@ -81,6 +87,7 @@ class Font {
   std::unordered_map<std::uint32_t, Glyph> glyphs_;
   int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
   bool atlasFullWarned_ = false;
+  bool atlasFromCache_ = false;
 };
 
 }  // namespace engine

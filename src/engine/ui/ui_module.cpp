@@ -1,5 +1,7 @@
-// The UI's part of the frame: layout and pointer events in the input pass, layout again just
-// before drawing. Registered for every runtime, so widgets behave the same headless.
+// The UI's part of the frame: pointer events in the input pass, layout just before drawing.
+// Registered for every runtime, so widgets behave the same headless. Pointers hit what the last
+// frame showed, so the input pass lays out again only when it has pointer events to place (a
+// canvas shown since then, a screen resized) and the frame's one layout is the one before drawing.
 #include <algorithm>
 #include <array>
 
@@ -45,7 +47,7 @@ class UiModule : public EngineModule {
   ~UiModule() override { UiPointer::Reset(); }
   void InputEvents() override {
     Gui::BeginFrame();
-    Canvas::LayoutAll();
+    if (!Input::pointerEvents().empty()) Canvas::LayoutAll();
     for (const PointerEvent& e : Input::pointerEvents()) UiPointer::Handle(e);
     UiPointer::HandleKeyboard();
     UiPointer::UpdateStates();

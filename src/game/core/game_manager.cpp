@@ -135,6 +135,7 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
   if (win && currentLevelProperties_.Type == LoadedLevelProperties::LevelType::Standard && UIManager::Instance)
     UIManager::Instance->AddEarnedCurrency(StandardLevelReward(currentLevelProperties_.currentLevelNumber));
   if (showFinishUI && UIManager::Instance) UIManager::Instance->ShowFinishScreen();
+  if (audioManagerData) audioManagerData->PlayLevelEnd(win);
   engine::Analytics::GameFinished(win, 0, std::to_string(currentLevelProperties_.currentLevelNumber));
 
   PlayerSavesData& saves = *playerSavesData;

@@ -65,6 +65,8 @@ class GameManager : public engine::Component {
 
   const LoadedLevelProperties& currentLevelProperties() const { return currentLevelProperties_; }
   int currentColorPresetIndex() const { return currentColorPresetIndex_; }
+  // The sound settings of this scene (AudioManager::Active() reaches them from anywhere).
+  AudioManager* audioManager() const { return audioManagerData.get(); }
 
   static void SavePlayer();
   static std::shared_ptr<PlayerSavesData> GetPlayerSaves(SavesDebug* _savesDebug);

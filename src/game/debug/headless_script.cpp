@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -181,6 +182,11 @@ std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std
 }
 
 std::optional<HeadlessScript> HeadlessScript::Load(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "the script \"" + path + "\" is a folder, not a file";
+    return std::nullopt;
+  }
   std::ifstream in(path);
   if (!in) {
     error = "cannot read the script \"" + path + "\"";
@@ -192,8 +198,8 @@ std::optional<HeadlessScript> HeadlessScript::Load(const std::string& path, std:
 }
 
 void HeadlessScript::Fail(const ScriptCommand& c, const std::string& message) {
+  // Only recorded: whoever runs the script reports it once (the app prints it and exits 1).
   failure_ = "line " + std::to_string(c.line) + ": " + message;
-  engine::Log::Error("script " + failure_);
 }
 
 void HeadlessScript::BeforeFrame() {

@@ -4,6 +4,7 @@
 #include "engine/input/game_keys.h"
 #include "engine/input/input.h"
 #include "engine/ui/selectable.h"
+#include "game/core/sound_switch.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void KeyboardControls::OnEnable() {
     if (!TapIfTappable(startButton)) TapIfTappable(continueButton);
   });
   restartId_ = engine::GameKeys::restart().AddListener([this] { TapIfTappable(restartButton); });
+  soundId_ = engine::GameKeys::soundSwitch().AddListener([] { SwitchSounds(); });
 }
 
 void KeyboardControls::OnDisable() {
@@ -49,6 +51,7 @@ void KeyboardControls::OnDisable() {
   engine::GameKeys::bigButtonUp().RemoveListener(upId_);
   engine::GameKeys::mainButtonTap().RemoveListener(mainId_);
   engine::GameKeys::restart().RemoveListener(restartId_);
+  engine::GameKeys::soundSwitch().RemoveListener(soundId_);
 }
 
 BEDLAM_REGISTER_COMPONENT(KeyboardControls);

@@ -2,6 +2,7 @@
 // The desktop keyboard for the screens: Space holds the big button, Enter taps the current
 // screen's main button (start or continue), R taps the restart button. Each key acts only when
 // its button could be tapped by a finger right now, and goes through the same pointer path.
+// M switches the sounds on or off (and the save keeps it).
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -30,6 +31,6 @@ class KeyboardControls : public engine::Component {
   }
 
  private:
-  std::uint32_t downId_ = 0, upId_ = 0, mainId_ = 0, restartId_ = 0;
+  std::uint32_t downId_ = 0, upId_ = 0, mainId_ = 0, restartId_ = 0, soundId_ = 0;
   bool holding_ = false;
 };

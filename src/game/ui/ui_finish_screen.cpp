@@ -132,6 +132,9 @@ engine::Sequence UI_FinishScreen::_EarnedCurrency(std::string sprite, int amount
       })
           .SetDelay(kCountDelay)
           .SetTarget(*this)
+          .OnStart([] {
+            if (AudioManager* audio = AudioManager::Active()) audio->PlayCoinsCounting();
+          })
           .OnComplete([self, amount] {
             if (self && amount > 0) self->ActivateParticles();
           });

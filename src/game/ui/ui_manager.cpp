@@ -36,13 +36,21 @@ void UIManager::LaunchSceneUI() {
   if (ui_LaunchScreen) ui_LaunchScreen->ShowScreen();
 }
 
+namespace {
+void ButtonPressSound() {
+  if (AudioManager* audio = AudioManager::Active()) audio->PlayButtonPress();
+}
+}  // namespace
+
 void UIManager::StartGameplayButtonPressed() {
+  ButtonPressSound();
   if (LevelLogic::Instance) LevelLogic::Instance->PlayerSkippedMainMenu();
   if (ui_LaunchScreen) ui_LaunchScreen->HideScreen();
   if (ui_GameplayScreen) ui_GameplayScreen->ShowScreen();
 }
 
 void UIManager::GameplayButtonDown() {
+  ButtonPressSound();
   if (LevelLogic::Instance) LevelLogic::Instance->GameplayButtonDown();
 }
 
@@ -51,6 +59,7 @@ void UIManager::GameplayButtonUp() {
 }
 
 void UIManager::RestartButton() {
+  ButtonPressSound();
   if (ui_GameplayScreen) {
     ui_GameplayScreen->DisableRestartButton();
     ui_GameplayScreen->HideScreen();
@@ -66,6 +75,7 @@ void UIManager::ShowFinishScreen() {
 }
 
 void UIManager::ReloadSceneButton() {
+  ButtonPressSound();
   if (ui_FinishScreen) ui_FinishScreen->ReloadSceneButtonPressed();
   if (ui_ScenesTransition) ui_ScenesTransition->ShowScreen();
 }

@@ -1,0 +1,42 @@
+#include "engine/platform/frame_pacer.h"
+
+#include <thread>
+
+namespace engine {
+
+FramePacer::FramePacer(double targetHz, bool vsyncOn)
+    : targetHz_(targetHz > 0.0 ? targetHz : 60.0),
+      period_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / targetHz_))),
+      limiting_(!vsyncOn) {
+  Restart();
+}
+
+void FramePacer::Restart() {
+  next_ = Clock::now();
+  probeStart_ = next_;
+  probed_ = 0;
+}
+
+void FramePacer::EndFrame() {
+  const Clock::time_point now = Clock::now();
+  if (!limiting_) {
+    if (++probed_ < kProbeFrames) return;
+    // Swaps that wait for the display make frames last about a refresh period; much shorter
+    // frames mean the driver does not wait. Slow frames (loading) only delay the verdict.
+    const auto mean = (now - probeStart_) / probed_;
+    limiting_ = mean < period_ * 3 / 4;
+    probeStart_ = now;
+    probed_ = 0;
+    next_ = now;
+    return;
+  }
+  next_ += period_;
+  // A frame that ran late starts the schedule again from now, instead of rushing to catch up.
+  if (next_ < now) {
+    next_ = now;
+    return;
+  }
+  std::this_thread::sleep_until(next_);
+}
+
+}  // namespace engine

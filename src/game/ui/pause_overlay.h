@@ -1,0 +1,30 @@
+#pragma once
+// The small overlay over a paused game: its canvas shows while the runtime is paused (the window
+// lost focus, the app went to the background, or Esc) and a tap anywhere on it resumes.
+//
+//   { "type": "PauseOverlay", "canvas": "#:Canvas" }    resume button: "onClick" -> "Resume"
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/canvas.h"
+
+class PauseOverlay : public engine::Component {
+ public:
+  engine::Ref<engine::Canvas> canvas;
+
+  void Resume();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  template <class Table>
+  static void Fields(Table& t) {
+    t.Field("canvas", &PauseOverlay::canvas);
+    t.Method("Resume", &PauseOverlay::Resume);
+  }
+
+ private:
+  void Show(bool paused);
+  std::uint32_t listener_ = 0;
+};
