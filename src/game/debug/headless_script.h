@@ -11,6 +11,9 @@
 //   finish win|lose                       test aid: end the level with that outcome at once
 //   expect-text Object "text"             the text shown by the object's Text
 //   expect-level "Template name" N        the level being played and its number
+//   expect-preset N                       the colour preset in use (0 is the first)
+//   choose Dropdown N                     open a dropdown and tap its option N (0 is the first)
+//   type InputField "text"                focus a text input and type into it
 //   screenshot FILE.png                   write the next rendered frame (window or offscreen mode)
 //   log text                              write a line to the log
 //
@@ -23,7 +26,7 @@
 #include <vector>
 
 struct ScriptCommand {
-  enum class Kind { WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, WaitForReload, Finish, ExpectText, ExpectLevel, Screenshot, Log };
+  enum class Kind { WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, WaitForReload, Finish, ExpectText, ExpectLevel, ExpectPreset, Choose, Type, Screenshot, Log };
   Kind kind;
   std::string name;   // button or object name, template name, log text
   std::string text;   // expected text
