@@ -134,6 +134,10 @@ std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std
       c.kind = ScriptCommand::Kind::Type;
       c.name = w[1];
       c.text = w[2];
+    } else if (verb == "key" && w.size() == 2 &&
+               (w[1] == "F1" || (w[1].size() == 1 && w[1][0] >= 'A' && w[1][0] <= 'Z'))) {
+      c.kind = ScriptCommand::Kind::Key;
+      c.name = w[1];
     } else if (verb == "screenshot" && w.size() == 2) {
       c.kind = ScriptCommand::Kind::Screenshot;
       c.name = w[1];
@@ -296,6 +300,18 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
       } else {
         engine::Input::QueueText(c.text);
       }
+      return true;
+    }
+    case Kind::Key: {
+      const engine::Key key = c.name == "F1" ? engine::Key::F1
+                                             : engine::Key(int(engine::Key::A) + (c.name[0] - 'A'));
+      // Down in one frame, up in the next.
+      if (!waiting_) {
+        waiting_ = true;
+        engine::Input::QueueKey(key, true);
+        return false;
+      }
+      engine::Input::QueueKey(key, false);
       return true;
     }
     case Kind::Screenshot: {

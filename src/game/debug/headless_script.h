@@ -14,6 +14,7 @@
 //   expect-preset N                       the colour preset in use (0 is the first)
 //   choose Dropdown N                     open a dropdown and tap its option N (0 is the first)
 //   type InputField "text"                focus a text input and type into it
+//   key C                                 press and release a key (a letter A-Z or F1)
 //   screenshot FILE.png                   write the next rendered frame (window or offscreen mode)
 //   log text                              write a line to the log
 //
@@ -26,7 +27,7 @@
 #include <vector>
 
 struct ScriptCommand {
-  enum class Kind { WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, WaitForReload, Finish, ExpectText, ExpectLevel, ExpectPreset, Choose, Type, Screenshot, Log };
+  enum class Kind { WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, WaitForReload, Finish, ExpectText, ExpectLevel, ExpectPreset, Choose, Type, Key, Screenshot, Log };
   Kind kind;
   std::string name;   // button or object name, template name, log text
   std::string text;   // expected text
