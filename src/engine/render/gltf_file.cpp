@@ -174,6 +174,17 @@ bool ReadMesh(const std::string& fullPath, const std::string& node, MeshData& ou
   return true;
 }
 
+bool OnlyMeshNode(const std::string& fullPath, std::string& name, std::string& error) {
+  tinygltf::Model model;
+  if (!LoadModel(fullPath, model, error)) return false;
+  int found = 0;
+  for (const tinygltf::Node& n : model.nodes)
+    if (n.mesh >= 0 && found++ == 0) name = n.name;
+  if (found == 1) return true;
+  error = found ? "the file has " + std::to_string(found) + " nodes with meshes: name one (FILE#Node)" : "no mesh";
+  return false;
+}
+
 bool OffsetMeshVertices(const std::string& fullPath, const std::string& node, const glm::vec3& offset,
                         const std::string& outPath, std::string& error) {
   tinygltf::Model model;

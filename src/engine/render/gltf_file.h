@@ -17,9 +17,12 @@ bool ReadMesh(const std::string& fullPath, const std::string& node, MeshData& ou
 
 // Moves every vertex of the node's mesh (the file's only mesh for an empty name) by `offset`, in
 // our coordinates, and writes the file to `outPath` (which may be the same file). Normals,
-// triangles and everything else stay as they were. Returns the offset's mesh bounds after it.
+// triangles and everything else stay as they were; the accessor bounds follow the vertices.
 bool OffsetMeshVertices(const std::string& fullPath, const std::string& node, const glm::vec3& offset,
                         const std::string& outPath, std::string& error);
+
+// The name of the file's only node with a mesh; false (with `error`) when there are none or several.
+bool OnlyMeshNode(const std::string& fullPath, std::string& name, std::string& error);
 
 }  // namespace gltf
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "game/tools/tool_command.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -17,7 +18,11 @@
 #include "game/tools/animation_frame_copy.h"
 #include "game/tools/components_remover.h"
 #include "game/tools/convert_joints.h"
+#include "engine/render/gltf_file.h"
+#include "engine/render/mesh.h"
 #include "game/tools/ragdoll_copy_past.h"
+#include "game/tools/set_mesh_edge_position.h"
+#include "game/tools/set_pivot_center_of_mesh.h"
 
 namespace {
 
@@ -31,8 +36,12 @@ const char* kUsage =
     "                                       strip those kinds of component from the rig\n"
     "  copy-pose POSED.json RIG.json        copy every bone's local position, rotation and scale onto\n"
     "                                       the rig's same-named bone; writes the rig\n"
+    "  center-pivot MODEL.gltf[#Node]       move the node's mesh (the file's only mesh without #Node)\n"
+    "                                       so its bounds are centred on its origin; writes the model\n"
+    "  edge-position TEMPLATE.json PATH Up|Down Left|Center|Right\n"
+    "                                       put the object at PATH on that edge of its parent's bounds\n"
     "\n"
-    "The written template is flat: copies of other templates come out expanded.\n";
+    "A written template is flat: copies of other templates come out expanded.\n";
 
 struct Arguments {
   std::vector<std::string> files;
@@ -90,6 +99,7 @@ engine::GameObject* Load(const std::string& path) {
 }
 
 int Write(const engine::GameObject& root, const std::string& path) {
+  if (path.empty()) return 2;
   const engine::WrittenTemplate written = engine::WriteTemplate(root);
   for (const auto& p : written.problems) std::fprintf(stderr, "bedlam tool: %s\n", p.c_str());
   const std::string temporary = path + ".tmp";
@@ -123,29 +133,72 @@ T& MakeTool(engine::GameObject& on) {
 
 struct Tool {
   const char* name;
-  std::size_t files;
+  std::size_t positionals;
+  std::size_t templates;  // how many of the positionals, from the first, are template files to load
   std::vector<std::string> flags;
-  // Runs the operation; returns the root to write.
-  std::function<engine::GameObject*(std::vector<engine::GameObject*>& roots, const Arguments&)> run;
+  // Runs the operation on the loaded templates and writes the result to `out`; the exit code.
+  std::function<int(std::vector<engine::GameObject*>& roots, const Arguments&, const std::string& out)> run;
 };
+
+template <class T, class Set>
+bool EnumFromName(const std::string& name, T& out, Set&& set) {
+  for (const auto& [n, v] : engine::EnumNames<T>::values)
+    if (name == n) {
+      out = v;
+      set(v);
+      return true;
+    }
+  return false;
+}
+
+int CenterPivot(const Arguments& a, const std::string& out) {
+  const std::string& spec = a.files[0];
+  const auto hash = spec.find('#');
+  const std::string file = spec.substr(0, hash);
+  std::string node = hash == std::string::npos ? std::string() : spec.substr(hash + 1);
+  std::string error;
+  if (node.empty() && !engine::gltf::OnlyMeshNode(file, node, error)) {
+    std::fprintf(stderr, "bedlam tool center-pivot: %s: %s\n", file.c_str(), error.c_str());
+    return 1;
+  }
+  engine::MeshData data;
+  if (!engine::gltf::ReadMesh(file, node, data, error)) {
+    std::fprintf(stderr, "bedlam tool center-pivot: %s: %s\n", spec.c_str(), error.c_str());
+    return 1;
+  }
+  auto& tool = MakeTool<SetPivotCenterOfMesh>(engine::Scene::Active()->CreateObject("Tool"));
+  tool._mesh = engine::AssetRef<engine::Mesh>(spec, engine::Mesh::FromData(std::move(data), spec));
+  tool.SetCenterPivot();
+  // Written beside the target under the same extension (it decides text or binary), then renamed.
+  const std::string temporary = out + ".tmp" + std::filesystem::path(out).extension().string();
+  if (!engine::gltf::OffsetMeshVertices(file, node, tool.appliedOffset(), temporary, error) ||
+      std::rename(temporary.c_str(), out.c_str()) != 0) {
+    std::fprintf(stderr, "bedlam tool center-pivot: %s\n", error.empty() ? ("cannot write " + out).c_str() : error.c_str());
+    std::remove(temporary.c_str());
+    return 1;
+  }
+  const glm::vec3 o = tool.appliedOffset() + glm::vec3(0.0f);  // no "-0" in the report
+  std::printf("moved the vertices of \"%s\" by (%g, %g, %g)\nwritten: %s\n", node.c_str(), o.x, o.y, o.z, out.c_str());
+  return 0;
+}
 
 const std::vector<Tool>& Tools() {
   static const std::vector<Tool> tools = {
-      {"copy-ragdoll", 2, {}, [](std::vector<engine::GameObject*>& roots, const Arguments&) {
+      {"copy-ragdoll", 2, 2, {}, [](std::vector<engine::GameObject*>& roots, const Arguments&, const std::string& out) {
          auto& tool = MakeTool<RagdollCopyPast>(engine::Scene::Active()->CreateObject("Tool"));
          tool.ragdoll = roots[0];
          tool.emptyMesh = roots[1];
          tool.CopyRagdollComponents();
-         return roots[1];
+         return Write(*roots[1], out);
        }},
-      {"convert-joints", 1, {}, [](std::vector<engine::GameObject*>& roots, const Arguments&) {
+      {"convert-joints", 1, 1, {}, [](std::vector<engine::GameObject*>& roots, const Arguments&, const std::string& out) {
          auto& tool = MakeTool<ConvertJoints>(engine::Scene::Active()->CreateObject("Tool"));
          tool.ragdollCharacter = roots[0];
          tool.ConvertToConfigurableJoints();
-         return roots[0];
+         return Write(*roots[0], out);
        }},
-      {"remove-components", 1, {"--colliders", "--rigidbodies", "--joints"},
-       [](std::vector<engine::GameObject*>& roots, const Arguments& a) {
+      {"remove-components", 1, 1, {"--colliders", "--rigidbodies", "--joints"},
+       [](std::vector<engine::GameObject*>& roots, const Arguments& a, const std::string& out) {
          auto& tool = MakeTool<ComponentsRemover>(*roots[0]);
          auto has = [&](const char* flag) { return std::find(a.flags.begin(), a.flags.end(), flag) != a.flags.end(); };
          tool.destroyColliders = has("--colliders");
@@ -153,14 +206,35 @@ const std::vector<Tool>& Tools() {
          tool.destroyJoints = has("--joints");
          tool.DestroyComponents();
          engine::Scene::Active()->DestroyImmediate(tool);
-         return roots[0];
+         return Write(*roots[0], out);
        }},
-      {"copy-pose", 2, {}, [](std::vector<engine::GameObject*>& roots, const Arguments&) {
+      {"copy-pose", 2, 2, {}, [](std::vector<engine::GameObject*>& roots, const Arguments&, const std::string& out) {
          auto& tool = MakeTool<AnimationFrameCopy>(engine::Scene::Active()->CreateObject("Tool"));
          tool.previewTransform = &roots[0]->transform();
          tool.targetTransform = &roots[1]->transform();
          tool.CopyTransformProperties();
-         return roots[1];
+         return Write(*roots[1], out);
+       }},
+      {"center-pivot", 1, 0, {}, [](std::vector<engine::GameObject*>&, const Arguments& a, const std::string& out) {
+         return CenterPivot(a, out);
+       }},
+      {"edge-position", 4, 1, {}, [](std::vector<engine::GameObject*>& roots, const Arguments& a, const std::string& out) {
+         engine::Transform* target = roots[0]->transform().Find(a.files[1]);
+         if (!target) {
+           std::fprintf(stderr, "bedlam tool edge-position: no object \"%s\" in %s\n", a.files[1].c_str(), a.files[0].c_str());
+           return 1;
+         }
+         auto& tool = MakeTool<SetMeshEdgePosition>(target->gameObject());
+         using V = SetMeshEdgePosition::Vertical;
+         using H = SetMeshEdgePosition::Horizontal;
+         if (!EnumFromName<V>(a.files[2], tool.verticalAligment, [](V) {}) ||
+             !EnumFromName<H>(a.files[3], tool.horizontalAligment, [](H) {})) {
+           std::fprintf(stderr, "bedlam tool edge-position: the edge is Up or Down, then Left, Center or Right\n");
+           return 2;
+         }
+         tool.SetEdgePosition();
+         engine::Scene::Active()->DestroyImmediate(tool);
+         return Write(*roots[0], out);
        }},
   };
   return tools;
@@ -184,7 +258,8 @@ int RunToolCommand(const std::vector<std::string>& args) {
   }
   std::string error;
   auto a = Split(args, error);
-  if (a && a->files.size() != tool->files) error = std::string(tool->name) + " takes " + std::to_string(tool->files) + " file(s)";
+  if (a && a->files.size() != tool->positionals)
+    error = std::string(tool->name) + " takes " + std::to_string(tool->positionals) + " argument(s)";
   if (a)
     for (const auto& f : a->flags)
       if (std::find(tool->flags.begin(), tool->flags.end(), f) == tool->flags.end()) error = "unknown option " + f;
@@ -195,12 +270,13 @@ int RunToolCommand(const std::vector<std::string>& args) {
   engine::Log::SetVerbose(true);
   engine::Runtime runtime;
   std::vector<engine::GameObject*> roots;
-  for (const auto& file : a->files) {
-    engine::GameObject* root = Load(file);
+  for (std::size_t i = 0; i < tool->templates; ++i) {
+    engine::GameObject* root = Load(a->files[i]);
     if (!root) return 1;
     roots.push_back(root);
   }
-  engine::GameObject* result = tool->run(roots, *a);
-  // The file written in place is the one the tool changed (the rig, for the two-file tools).
-  return Write(*result, a->inPlace ? a->files.back() : a->out);
+  // The file written in place is the one the tool changes: the last template (the rig of the
+  // two-file tools), or the model.
+  const std::string& changed = tool->templates ? a->files[tool->templates - 1] : a->files[0].substr(0, a->files[0].find('#'));
+  return tool->run(roots, *a, a->inPlace ? changed : a->out);
 }
