@@ -3,7 +3,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "engine/input/input.h"
+#include "engine/input/game_keys.h"
 #include "game/core/game_manager.h"
 #include "game/tools/fps_show.h"
 
@@ -20,8 +20,13 @@ void ScreenshoterInput::Awake() {
     if (FPSShow* fps = GameManager::Instance->gameObject().GetComponent<FPSShow>()) fps->SetEnabled(false);
 }
 
-void ScreenshoterInput::Update() {
-  if (!duplicate_ && engine::Input::GetKeyDown(engine::Key::C)) keyDownEvent.Invoke();
+void ScreenshoterInput::OnEnable() {
+  if (!duplicate_) keyListener_ = engine::GameKeys::screenshot().AddListener([this] { keyDownEvent.Invoke(); });
+}
+
+void ScreenshoterInput::OnDisable() {
+  if (keyListener_) engine::GameKeys::screenshot().RemoveListener(keyListener_);
+  keyListener_ = 0;
 }
 
 void ScreenshoterInput::OnDestroy() {

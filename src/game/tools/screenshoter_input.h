@@ -3,6 +3,8 @@
 // keyDownEvent for whatever listens (ScreenshotWriter saves the frame). A copy made by a later
 // scene load destroys its object at once and leaves the first one in charge. Its creation
 // switches off the frame-rate label on the game manager's object.
+#include <cstdint>
+
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -14,7 +16,9 @@ class ScreenshoterInput : public engine::Component {
   static const engine::Ref<ScreenshoterInput>& Instance() { return instance_; }
 
   void Awake() override;
-  void Update() override;
+  // The C key arrives through the game's key map, which keeps letters for a text field being typed in.
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   template <class Table>
@@ -23,4 +27,5 @@ class ScreenshoterInput : public engine::Component {
  private:
   static inline engine::Ref<ScreenshoterInput> instance_;
   bool duplicate_ = false;
+  std::uint32_t keyListener_ = 0;
 };
