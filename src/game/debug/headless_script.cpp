@@ -47,17 +47,6 @@ bool Number(const std::string& text, double& out) {
   return end && *end == '\0' && !text.empty() && out >= 0;
 }
 
-// A button that a player could tap now, by object name.
-engine::Button* TappableButton(const std::string& name) {
-  engine::Scene* scene = engine::Scene::Active();
-  if (!scene) return nullptr;
-  std::vector<engine::Button*> buttons;
-  scene->FindObjectsOfType(buttons);
-  for (engine::Button* b : buttons)
-    if (b->gameObject().name() == name && b->IsTappable()) return b;
-  return nullptr;
-}
-
 // An active widget of a type, by object name.
 template <class T>
 T* NamedWidget(const std::string& name) {
@@ -72,6 +61,17 @@ T* NamedWidget(const std::string& name) {
 
 // Frames a widget may take to open its list or take the focus after the tap.
 constexpr int kWidgetFrames = 5;
+
+// A button that a player could tap now, by object name.
+engine::Button* TappableButton(const std::string& name) {
+  engine::Scene* scene = engine::Scene::Active();
+  if (!scene) return nullptr;
+  std::vector<engine::Button*> buttons;
+  scene->FindObjectsOfType(buttons);
+  for (engine::Button* b : buttons)
+    if (b->gameObject().name() == name && b->IsTappable()) return b;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -103,6 +103,21 @@ std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std
     } else if (verb == "tap" && w.size() == 2) {
       c.kind = ScriptCommand::Kind::Tap;
       c.name = w[1];
+    } else if (verb == "expect-preset" && w.size() == 2) {
+      c.kind = ScriptCommand::Kind::ExpectPreset;
+      if (!Number(w[1], c.number)) return bad("a preset number is needed");
+    } else if (verb == "choose" && w.size() == 3) {
+      c.kind = ScriptCommand::Kind::Choose;
+      c.name = w[1];
+      if (!Number(w[2], c.number)) return bad("an option number is needed");
+    } else if (verb == "type" && w.size() == 3) {
+      c.kind = ScriptCommand::Kind::Type;
+      c.name = w[1];
+      c.text = w[2];
+    } else if (verb == "key" && w.size() == 2 &&
+               (w[1] == "F1" || (w[1].size() == 1 && w[1][0] >= 'A' && w[1][0] <= 'Z'))) {
+      c.kind = ScriptCommand::Kind::Key;
+      c.name = w[1];
     } else if (verb == "wait-for" && (w.size() == 2 || w.size() == 3)) {
       c.kind = ScriptCommand::Kind::WaitFor;
       c.name = w[1];
@@ -123,21 +138,6 @@ std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std
       c.kind = ScriptCommand::Kind::ExpectLevel;
       c.name = w[1];
       if (!Number(w[2], c.number)) return bad("a level number is needed");
-    } else if (verb == "expect-preset" && w.size() == 2) {
-      c.kind = ScriptCommand::Kind::ExpectPreset;
-      if (!Number(w[1], c.number)) return bad("a preset number is needed");
-    } else if (verb == "choose" && w.size() == 3) {
-      c.kind = ScriptCommand::Kind::Choose;
-      c.name = w[1];
-      if (!Number(w[2], c.number)) return bad("an option number is needed");
-    } else if (verb == "type" && w.size() == 3) {
-      c.kind = ScriptCommand::Kind::Type;
-      c.name = w[1];
-      c.text = w[2];
-    } else if (verb == "key" && w.size() == 2 &&
-               (w[1] == "F1" || (w[1].size() == 1 && w[1][0] >= 'A' && w[1][0] <= 'Z'))) {
-      c.kind = ScriptCommand::Kind::Key;
-      c.name = w[1];
     } else if (verb == "screenshot" && w.size() == 2) {
       c.kind = ScriptCommand::Kind::Screenshot;
       c.name = w[1];
@@ -225,39 +225,6 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
       }
       return true;
     }
-    case Kind::Finish:
-      if (!GameManager::Instance) {
-        Fail(c, "no game manager to finish the level");
-        return false;
-      }
-      GameManager::Instance->PlayerFinishedLevel(c.flag, true);
-      return true;
-    case Kind::ExpectText: {
-      engine::GameObject* object = engine::Scene::Active() ? engine::Scene::Active()->Find(c.name) : nullptr;
-      engine::Text* text = object ? object->GetComponent<engine::Text>() : nullptr;
-      if (!text) {
-        Fail(c, "no active text \"" + c.name + "\"");
-        return false;
-      }
-      if (text->text != c.text) {
-        Fail(c, "\"" + c.name + "\" shows \"" + text->text + "\", not \"" + c.text + "\"");
-        return false;
-      }
-      return true;
-    }
-    case Kind::ExpectLevel: {
-      if (!GameManager::Instance) {
-        Fail(c, "no game manager");
-        return false;
-      }
-      const LoadedLevelProperties& level = GameManager::Instance->currentLevelProperties();
-      if (level.Name != c.name || level.currentLevelNumber != int(c.number)) {
-        Fail(c, "playing \"" + level.Name + "\" number " + std::to_string(level.currentLevelNumber) + ", not \"" +
-                    c.name + "\" number " + std::to_string(int(c.number)));
-        return false;
-      }
-      return true;
-    }
     case Kind::ExpectPreset:
       if (!GameManager::Instance || GameManager::Instance->currentColorPresetIndex() != int(c.number)) {
         Fail(c, "the colour preset in use is " +
@@ -312,6 +279,39 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
         return false;
       }
       engine::Input::QueueKey(key, false);
+      return true;
+    }
+    case Kind::Finish:
+      if (!GameManager::Instance) {
+        Fail(c, "no game manager to finish the level");
+        return false;
+      }
+      GameManager::Instance->PlayerFinishedLevel(c.flag, true);
+      return true;
+    case Kind::ExpectText: {
+      engine::GameObject* object = engine::Scene::Active() ? engine::Scene::Active()->Find(c.name) : nullptr;
+      engine::Text* text = object ? object->GetComponent<engine::Text>() : nullptr;
+      if (!text) {
+        Fail(c, "no active text \"" + c.name + "\"");
+        return false;
+      }
+      if (text->text != c.text) {
+        Fail(c, "\"" + c.name + "\" shows \"" + text->text + "\", not \"" + c.text + "\"");
+        return false;
+      }
+      return true;
+    }
+    case Kind::ExpectLevel: {
+      if (!GameManager::Instance) {
+        Fail(c, "no game manager");
+        return false;
+      }
+      const LoadedLevelProperties& level = GameManager::Instance->currentLevelProperties();
+      if (level.Name != c.name || level.currentLevelNumber != int(c.number)) {
+        Fail(c, "playing \"" + level.Name + "\" number " + std::to_string(level.currentLevelNumber) + ", not \"" +
+                    c.name + "\" number " + std::to_string(int(c.number)));
+        return false;
+      }
       return true;
     }
     case Kind::Screenshot: {
