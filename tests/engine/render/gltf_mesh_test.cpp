@@ -85,8 +85,16 @@ TEST(GltfMesh, OffsettingAMeshWritesTheFileBackWithOnlyItsVerticesMoved) {
   }
   EXPECT_EQ(after.indices, before.indices);
   ExpectVec(otherAfter.boundsMin, otherBefore.boundsMin);
-  // The file has two meshes of its own kind more: without a node name it refuses to guess.
+  // The file has several meshes: without a node name it refuses to guess.
   EXPECT_FALSE(gltf::OffsetMeshVertices(copy, "", {1, 0, 0}, copy, error));
+  // Written as binary glTF (by the name), it reads back the same.
+  const std::string glb = dir.File("car.glb");
+  ASSERT_TRUE(gltf::OffsetMeshVertices(copy, "Body", {0, 0, 0}, glb, error)) << error;
+  MeshData fromGlb;
+  ASSERT_TRUE(gltf::ReadMesh(glb, "Body", fromGlb, error)) << error;
+  ASSERT_EQ(fromGlb.vertices.size(), after.vertices.size());
+  ExpectVec(fromGlb.boundsMin, after.boundsMin);
+  ExpectVec(fromGlb.boundsMax, after.boundsMax);
 }
 
 class GltfPixels : public testing_support::OffscreenTest {};
