@@ -2,13 +2,17 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/options.h"
 #include "engine/content/check_content.h"
 #include "engine/content/content_error.h"
+#include "game/tools/tool_command.h"
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "tool") return RunToolCommand(std::vector<std::string>(argv + 2, argv + argc));
   std::string error;
   auto options = ParseOptions(argc, argv, error);
   if (!options) {

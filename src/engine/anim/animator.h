@@ -65,6 +65,7 @@ class Animator : public Component {
       a.SetEnabled(on);
       return true;
     });
+    t.Writes("enabled", [](const Animator& a, WriteContext&) { return ordered_json(a.enabled()); });
   }
 
   // Parameters, by AnimatorHash(name). Unknown names and wrong types log a warning (once each).

@@ -51,6 +51,10 @@ struct HumanoidBoneMap {
       t.Custom(kHumanBoneNames[std::size_t(i)], [i](HumanoidBoneMap& map, const json& j, ReadContext& ctx) {
         return ReadValue(j, map.bones[std::size_t(i)], ctx);
       });
+    for (int i = 0; i < kHumanBoneCount; ++i)
+      t.Writes(kHumanBoneNames[std::size_t(i)], [i](const HumanoidBoneMap& map, WriteContext& ctx) {
+        return WriteValue(map.bones[std::size_t(i)], ctx);
+      });
   }
 };
 

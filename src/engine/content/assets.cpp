@@ -46,7 +46,8 @@ std::shared_ptr<void> Assets::LoadAs(std::type_index type, const std::string& pa
     return nullptr;
   }
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(Content::FullPath(path), ec)) {
+  // "file#part" names a part of a file (a node of a model): the file must exist.
+  if (!std::filesystem::is_regular_file(Content::FullPath(path.substr(0, path.find('#'))), ec)) {
     ctx.ErrorText("the path of an existing " + typeIt->second.name + " file", "\"" + path + "\"");
     return nullptr;
   }

@@ -1,8 +1,12 @@
 #include "engine/content/fields.h"
 
 #include <cstdio>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include <fmt/format.h>
 
 #include "engine/content/registry.h"
 #include "engine/core/game_object.h"
@@ -212,7 +216,7 @@ bool ResolveComponentReference(GameObject& target, const std::string& typeName, 
 }
 
 bool ReadEventBindings(const json& j, ReadContext& ctx, std::type_index signature,
-                       std::function<void(Component& target, const std::any& method)> bind) {
+                       std::function<void(Component& target, const std::any& method, const std::string& name)> bind) {
   if (!j.is_array()) {
     ctx.Error("an array of bindings {\"target\": \"#path:Type\", \"method\": \"Name\"}", j);
     return false;
@@ -241,7 +245,7 @@ bool ReadEventBindings(const json& j, ReadContext& ctx, std::type_index signatur
                                               "\"" + method + "\"");
                                   return true;  // reported; stop looking
                                 }
-                                bind(*component, m->invoke);
+                                bind(*component, m->invoke, method);
                                 return true;
                               },
                               "component");
@@ -266,6 +270,105 @@ bool ReadJsonFile(const std::string& contentPath, json& out, ReadContext& ctx) {
     return false;
   }
   return true;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+ordered_json WriteValue(bool v, WriteContext&) { return v; }
+ordered_json WriteValue(int v, WriteContext&) { return v; }
+ordered_json WriteValue(double v, WriteContext&) { return v; }
+ordered_json WriteValue(const std::string& v, WriteContext&) { return v; }
+
+ordered_json WriteValue(float v, WriteContext&) {
+  // The shortest decimal text of the float, read as a double: 0.1f is written 0.1.
+  // Whole numbers come out as integers ([1, 2, 3], and 0 for -0).
+  if (std::abs(v) < 1e9f && v == std::trunc(v)) return static_cast<long long>(v);
+  const std::string text = fmt::format("{}", v);
+  return std::strtod(text.c_str(), nullptr);
+}
+
+namespace {
+ordered_json Floats(const float* v, int n, WriteContext& ctx) {
+  ordered_json out = ordered_json::array();
+  for (int i = 0; i < n; ++i) out.push_back(WriteValue(v[i], ctx));
+  return out;
+}
+
+// The path of `object` from the root being written ("" for the root), or false outside it.
+bool PathFromRoot(const GameObject& object, const GameObject* root, std::string& path) {
+  path.clear();
+  const Transform* t = &object.transform();
+  while (t && &t->gameObject() != root) {
+    path = path.empty() ? t->gameObject().name() : t->gameObject().name() + "/" + path;
+    t = t->parent();
+  }
+  return t != nullptr;
+}
+}  // namespace
+
+ordered_json WriteValue(const glm::vec2& v, WriteContext& ctx) { return Floats(&v.x, 2, ctx); }
+ordered_json WriteValue(const glm::vec3& v, WriteContext& ctx) { return Floats(&v.x, 3, ctx); }
+ordered_json WriteValue(const glm::vec4& v, WriteContext& ctx) { return Floats(&v.x, 4, ctx); }
+ordered_json WriteValue(const glm::quat& v, WriteContext& ctx) {
+  const glm::vec3 euler = EulerFromQuat(v);
+  return Floats(&euler.x, 3, ctx);
+}
+
+ordered_json WriteValue(const AnimationCurve& v, WriteContext& ctx) {
+  ordered_json out = ordered_json::array();
+  for (const CurveKey& k : v.keys())
+    out.push_back({{"time", WriteValue(k.time, ctx)},
+                   {"value", WriteValue(k.value, ctx)},
+                   {"inTangent", WriteValue(k.inTangent, ctx)},
+                   {"outTangent", WriteValue(k.outTangent, ctx)}});
+  return out;
+}
+
+ordered_json WriteValue(const Ref<GameObject>& v, WriteContext& ctx) {
+  if (!v) return nullptr;
+  std::string path;
+  if (!PathFromRoot(*v, ctx.root, path)) {
+    ctx.problems.push_back("a reference to \"" + v->name() + "\", outside the written tree, was left out");
+    return nullptr;
+  }
+  return "#" + path;
+}
+
+ordered_json WriteComponentReference(const Component* target, WriteContext& ctx) {
+  if (!target || !target->IsAlive()) return nullptr;
+  const GameObject& object = target->gameObject();
+  std::string path;
+  if (!PathFromRoot(object, ctx.root, path)) {
+    ctx.problems.push_back("a reference to a component of \"" + object.name() + "\", outside the written tree, was left out");
+    return nullptr;
+  }
+  if (target == &object.transform()) return "#" + path + ":Transform";
+  const ComponentType* type = TypeOf(*target);
+  if (!type) {
+    ctx.problems.push_back("a reference to an unregistered component on \"" + object.name() + "\" was left out");
+    return nullptr;
+  }
+  std::size_t index = 0;
+  for (const auto& c : object.components()) {
+    if (c.get() == target) break;
+    if (TypeOf(*c) == type) ++index;
+  }
+  return "#" + path + ":" + type->name + (index ? "[" + std::to_string(index) + "]" : "");
+}
+
+EventBinding BindingOf(Component& target, const std::string& method) { return {Ref<Object>(&target), method}; }
+
+ordered_json WriteEventBindings(const std::vector<EventBinding>& bindings, WriteContext& ctx) {
+  ordered_json out = ordered_json::array();
+  for (const EventBinding& b : bindings) {
+    const auto* component = dynamic_cast<const Component*>(b.target.get());
+    ordered_json target = WriteComponentReference(component, ctx);
+    if (target.is_null()) continue;
+    out.push_back({{"target", target}, {"method", b.method}});
+  }
+  return out;
 }
 
 }  // namespace engine

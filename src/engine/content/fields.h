@@ -65,7 +65,69 @@ bool ReadValue(const json& j, AnimationCurve& out, ReadContext& ctx);
 bool ReadValue(const json& j, Ref<GameObject>& out, ReadContext& ctx);
 // Events bound by name: [{"target": "#path:Type", "method": "Operation"}, ...].
 bool ReadEventBindings(const json& j, ReadContext& ctx, std::type_index signature,
-                       std::function<void(Component& target, const std::any& method)> bind);
+                       std::function<void(Component& target, const std::any& method, const std::string& name)> bind);
+
+// Writing values back as content. Members come out in table order (ordered_json); the forms are
+// the ones ReadValue reads, so writing and reading again gives the same value.
+using ordered_json = nlohmann::ordered_json;
+
+// Where a written value sits: references are written as paths from `root`, the root of the tree
+// being written. A reference to something outside it cannot be written and is noted in `problems`.
+struct WriteContext {
+  const GameObject* root = nullptr;
+  std::vector<std::string> problems;
+};
+
+ordered_json WriteValue(bool v, WriteContext& ctx);
+ordered_json WriteValue(int v, WriteContext& ctx);
+// Floats as the shortest text that reads back to the same float ("0.1", not "0.10000000149").
+ordered_json WriteValue(float v, WriteContext& ctx);
+ordered_json WriteValue(double v, WriteContext& ctx);
+ordered_json WriteValue(const std::string& v, WriteContext& ctx);
+ordered_json WriteValue(const glm::vec2& v, WriteContext& ctx);
+ordered_json WriteValue(const glm::vec3& v, WriteContext& ctx);
+ordered_json WriteValue(const glm::vec4& v, WriteContext& ctx);
+ordered_json WriteValue(const glm::quat& v, WriteContext& ctx);
+ordered_json WriteValue(const AnimationCurve& v, WriteContext& ctx);
+ordered_json WriteValue(const Ref<GameObject>& v, WriteContext& ctx);
+// "#path:Type" (with "[n]" for the n-th of its type), or null.
+ordered_json WriteComponentReference(const Component* target, WriteContext& ctx);
+ordered_json WriteEventBindings(const std::vector<EventBinding>& bindings, WriteContext& ctx);
+EventBinding BindingOf(Component& target, const std::string& method);
+
+template <class E>
+  requires NamedEnum<E>
+ordered_json WriteValue(E value, WriteContext&) {
+  return EnumName(value);
+}
+
+template <class T>
+  requires std::is_base_of_v<Component, T>
+ordered_json WriteValue(const Ref<T>& v, WriteContext& ctx) {
+  return WriteComponentReference(v.get(), ctx);
+}
+
+template <class T>
+ordered_json WriteValue(const AssetRef<T>& v, WriteContext&) {
+  // Assets made in code have no path: nothing to write.
+  if (!v || v.path().empty()) return nullptr;
+  return v.path();
+}
+
+template <class T>
+ordered_json WriteValue(const std::vector<T>& v, WriteContext& ctx);
+
+template <class T, std::size_t N>
+ordered_json WriteValue(const std::array<T, N>& v, WriteContext& ctx) {
+  ordered_json out = ordered_json::array();
+  for (const T& e : v) out.push_back(WriteValue(e, ctx));
+  return out;
+}
+
+template <class... Args>
+ordered_json WriteValue(const Event<Args...>& v, WriteContext& ctx) {
+  return WriteEventBindings(v.bindings(), ctx);
+}
 
 template <class E>
   requires NamedEnum<E>
@@ -150,13 +212,15 @@ template <class... Args>
 bool ReadValue(const json& j, Event<Args...>& out, ReadContext& ctx) {
   Event<Args...>* event = &out;
   return ReadEventBindings(j, ctx, std::type_index(typeid(void (*)(Args...))),
-                           [event](Component& target, const std::any& method) {
+                           [event](Component& target, const std::any& method, const std::string& name) {
                              using Fn = std::function<void(Component&, Args...)>;
                              const Fn fn = std::any_cast<Fn>(method);
                              Ref<Component> ref(&target);
-                             event->AddPersistentListener([ref, fn](Args... args) {
-                               if (Component* c = ref.get()) fn(*c, args...);
-                             });
+                             event->AddPersistentListener(
+                                 [ref, fn](Args... args) {
+                                   if (Component* c = ref.get()) fn(*c, args...);
+                                 },
+                                 BindingOf(target, name));
                            });
 }
 
@@ -166,6 +230,8 @@ class FieldTable {
   struct FieldDesc {
     std::string name;
     std::function<bool(Owner&, const json&, ReadContext&)> read;
+    // Null for a Custom field that no Writes names: such a field is not written.
+    std::function<ordered_json(const Owner&, WriteContext&)> write;
   };
   struct MethodDesc {
     std::string name;
@@ -176,14 +242,31 @@ class FieldTable {
   template <class C, class M>
   FieldTable& Field(const char* name, M C::*member) {
     static_assert(std::is_base_of_v<C, Owner>);
-    fields.push_back({name, [member](Owner& o, const json& j, ReadContext& ctx) {
+    fields.push_back({name,
+                      [member](Owner& o, const json& j, ReadContext& ctx) {
                         return ReadValue(j, static_cast<C&>(o).*member, ctx);
+                      },
+                      [member](const Owner& o, WriteContext& ctx) {
+                        return ordered_json(WriteValue(static_cast<const C&>(o).*member, ctx));
                       }});
     return *this;
   }
   // A field read by a function of the caller's, for values that need more than one member.
   FieldTable& Custom(const char* name, std::function<bool(Owner&, const json&, ReadContext&)> read) {
-    fields.push_back({name, std::move(read)});
+    fields.push_back({name, std::move(read), nullptr});
+    return *this;
+  }
+  // How a Custom field is written back: from the member it reads into, or by a function.
+  template <class C, class M>
+  FieldTable& Writes(const char* name, M C::*member) {
+    static_assert(std::is_base_of_v<C, Owner>);
+    return Writes(name, [member](const Owner& o, WriteContext& ctx) {
+      return ordered_json(WriteValue(static_cast<const C&>(o).*member, ctx));
+    });
+  }
+  FieldTable& Writes(const char* name, std::function<ordered_json(const Owner&, WriteContext&)> write) {
+    for (auto& f : fields)
+      if (f.name == name) f.write = std::move(write);
     return *this;
   }
   template <class C, class... Args>
@@ -229,6 +312,18 @@ class FieldTable {
     return ok;
   }
 
+  // Every written field, in table order. A writer returns a discarded value for a field that has
+  // no content form in its present state (it is left out and keeps its default when read).
+  ordered_json WriteObject(const Owner& owner, WriteContext& ctx) const {
+    ordered_json out = ordered_json::object();
+    for (const auto& f : fields) {
+      if (!f.write) continue;
+      ordered_json value = f.write(owner, ctx);
+      if (!value.is_discarded()) out[f.name] = std::move(value);
+    }
+    return out;
+  }
+
   std::vector<FieldDesc> fields;
   std::vector<MethodDesc> methods;
 };
@@ -249,6 +344,19 @@ template <class T>
   requires(requires(FieldTable<T>& t) { T::Fields(t); } && !std::is_base_of_v<Component, T>)
 bool ReadValue(const json& j, T& out, ReadContext& ctx) {
   return FieldsOf<T>().ReadObject(out, j, ctx);
+}
+
+template <class T>
+  requires(requires(FieldTable<T>& t) { T::Fields(t); } && !std::is_base_of_v<Component, T>)
+ordered_json WriteValue(const T& value, WriteContext& ctx) {
+  return FieldsOf<T>().WriteObject(value, ctx);
+}
+
+template <class T>
+ordered_json WriteValue(const std::vector<T>& v, WriteContext& ctx) {
+  ordered_json out = ordered_json::array();
+  for (const T& e : v) out.push_back(WriteValue(e, ctx));
+  return out;
 }
 
 template <class T>

@@ -19,6 +19,8 @@ struct ComponentType {
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::function<bool(Component&, const json&, ReadContext&)> readFields;
+  // Every written field in table order (the template writer adds "type" and "enabled").
+  std::function<ordered_json(const Component&, WriteContext&)> writeFields;
   std::vector<std::string> fieldNames;
   struct Method {
     std::string name;
@@ -46,6 +48,9 @@ class ComponentRegistry {
     const FieldTable<T>& table = FieldsOf<T>();
     t.readFields = [](Component& c, const json& j, ReadContext& ctx) {
       return FieldsOf<T>().ReadObject(static_cast<T&>(c), j, ctx, {"type"});
+    };
+    t.writeFields = [](const Component& c, WriteContext& ctx) {
+      return FieldsOf<T>().WriteObject(static_cast<const T&>(c), ctx);
     };
     for (const auto& f : table.fields) t.fieldNames.push_back(f.name);
     for (const auto& m : table.methods) t.methods.push_back({m.name, m.signature, m.invoke});

@@ -5,6 +5,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/content/registry.h"
+#include "engine/content/template_writer.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -426,6 +427,15 @@ GameObject& Instantiate(const AssetRef<Template>& source, const glm::vec3& posit
                         Transform* parent) {
   if (!source) throw ContentException({{"(code)", "", "a template", "none"}});
   return Instantiate(*source, position, rotation, parent);
+}
+
+GameObject* BuildInert(const Template& source, ReadContext& ctx) {
+  Scene& scene = *Scene::Active();
+  scene.BeginCreation();
+  GameObject* root = BuildAll(source, nullptr, ctx);
+  // Closing the batch without ending it leaves every callback unrun.
+  scene.CancelCreation();
+  return root;
 }
 
 void ValidateTemplate(const Template& source, ReadContext& ctx) {

@@ -3,10 +3,20 @@
 // and listeners added and removed at run time.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/object.h"
+
 namespace engine {
+
+// An authored binding of an event: the component it calls and the operation's name, kept so a
+// template can be written back as it was read.
+struct EventBinding {
+  Ref<Object> target;
+  std::string method;
+};
 
 template <class... Args>
 class Event {
@@ -31,6 +41,11 @@ class Event {
   }
   // Bound by the template loader; survives RemoveAllListeners, as authored bindings do.
   void AddPersistentListener(Listener listener) { persistent_.push_back(std::move(listener)); }
+  void AddPersistentListener(Listener listener, EventBinding binding) {
+    persistent_.push_back(std::move(listener));
+    bindings_.push_back(std::move(binding));
+  }
+  const std::vector<EventBinding>& bindings() const { return bindings_; }
   std::size_t persistentCount() const { return persistent_.size(); }
   std::size_t listenerCount() const { return listeners_.size(); }
 
@@ -58,6 +73,7 @@ class Event {
     std::erase_if(listeners_, [](const Entry& e) { return !e.fn; });
   }
   std::vector<Listener> persistent_;
+  std::vector<EventBinding> bindings_;
   std::vector<Entry> listeners_;
   std::uint32_t nextId_ = 1;
   int invoking_ = 0;

@@ -75,6 +75,11 @@ bool ReadValue(const json& j, MinMaxFloat& out, ReadContext& ctx) {
   return false;
 }
 
+ordered_json WriteValue(const MinMaxFloat& v, WriteContext& ctx) {
+  if (v.min == v.max) return WriteValue(v.min, ctx);
+  return ordered_json::array({WriteValue(v.min, ctx), WriteValue(v.max, ctx)});
+}
+
 const std::vector<ParticleSystem*>& ParticleSystem::All() { return Systems(); }
 
 void ParticleSystem::OnEnable() {

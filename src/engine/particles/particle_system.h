@@ -35,6 +35,7 @@ struct MinMaxFloat {
   MinMaxFloat(float a, float b) : min(a), max(b) {}
 };
 bool ReadValue(const json& j, MinMaxFloat& out, ReadContext& ctx);
+ordered_json WriteValue(const MinMaxFloat& v, WriteContext& ctx);
 
 enum class ParticleStopAction { None, Disable };
 enum class ParticleShapeType { Sphere, Cone };

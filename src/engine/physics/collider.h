@@ -58,6 +58,7 @@ class Collider : public Component {
       c.SetEnabled(enabled);
       return true;
     });
+    t.Writes("enabled", [](const Component& c, WriteContext&) { return ordered_json(c.enabled()); });
     t.Field("isTrigger", &Collider::isTrigger_);
     t.Field("center", &Collider::center_);
     t.Field("friction", &Collider::friction_);
@@ -181,6 +182,7 @@ class CapsuleCollider : public Collider {
       c.direction_ = d;
       return true;
     });
+    t.Writes("direction", &CapsuleCollider::direction_);
   }
 
  protected:

@@ -84,6 +84,7 @@ class ConfigurableJoint : public Joint {
       t.Custom(motionNames[i], [i](ConfigurableJoint& j, const json& v, ReadContext& ctx) {
         return ReadValue(v, j.motions_[i], ctx);
       });
+      t.Writes(motionNames[i], [i](const ConfigurableJoint& j, WriteContext& ctx) { return WriteValue(j.motions_[i], ctx); });
     }
     t.Field("linearLimitSpring", &ConfigurableJoint::linearLimitSpring_);
     t.Field("linearLimit", &ConfigurableJoint::linearLimit_);

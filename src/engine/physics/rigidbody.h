@@ -112,6 +112,12 @@ class Rigidbody : public Component {
     t.Custom("solverVelocityIterations", [](Rigidbody& b, const json& j, ReadContext& ctx) {
       return ReadAtLeast(j, b.solverVelocityIterations_, 0, true, "0 or more velocity iterations", ctx);
     });
+    t.Writes("mass", &Rigidbody::mass_);
+    t.Writes("drag", &Rigidbody::drag_);
+    t.Writes("angularDrag", &Rigidbody::angularDrag_);
+    t.Writes("maxAngularVelocity", &Rigidbody::maxAngularVelocity_);
+    t.Writes("solverIterations", &Rigidbody::solverIterations_);
+    t.Writes("solverVelocityIterations", &Rigidbody::solverVelocityIterations_);
   }
 
   void OnEnable() override;

@@ -1,7 +1,9 @@
 #pragma once
-// Draws one procedural mesh with the object's transform and a material.
+// Draws one mesh with the object's transform and a material: a procedural one by name, or one
+// from a glTF file (see mesh.h).
 //
 //   { "type": "MeshRenderer", "mesh": "Capsule", "material": "materials/world.json" }
+//   { "type": "MeshRenderer", "mesh": "models/car.gltf#WheelFL", "material": "materials/tyre.json" }
 //
 // `material` is the shared material (an asset: changing it changes every renderer that uses it);
 // InstanceMaterial() gives this renderer a copy of its own first, for a change that stays local.
@@ -11,6 +13,7 @@
 #include "engine/content/assets.h"
 #include "engine/core/component.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/primitive_mesh.h"
 
 namespace engine {
@@ -18,7 +21,14 @@ namespace engine {
 class MeshRenderer : public Component {
  public:
   PrimitiveMesh mesh = PrimitiveMesh::Box;
+  // A mesh from a file; drawn instead of `mesh` when set.
+  AssetRef<Mesh> meshFile;
   AssetRef<Material> material;
+
+  // What is drawn, in the object's own coordinates.
+  const MeshData& meshData() const { return meshFile ? meshFile->data() : GetPrimitiveMesh(mesh); }
+  // The bounds of what is drawn in world space (the box around the transformed local bounds).
+  void WorldBounds(glm::vec3& min, glm::vec3& max) const;
 
   Material* sharedMaterial() const { return material.get(); }
   void SetSharedMaterial(std::shared_ptr<Material> m) { material = AssetRef<Material>("", std::move(m)); }
@@ -33,7 +43,18 @@ class MeshRenderer : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("mesh", &MeshRenderer::mesh);
+    t.Custom("mesh", [](MeshRenderer& r, const json& j, ReadContext& ctx) {
+      if (j.is_string()) {
+        const std::string name = j.get<std::string>();
+        const bool file = name.find(".gltf") != std::string::npos || name.find(".glb") != std::string::npos;
+        if (file) return ReadValue(j, r.meshFile, ctx);
+      }
+      r.meshFile = AssetRef<Mesh>();
+      return ReadValue(j, r.mesh, ctx);
+    });
+    t.Writes("mesh", [](const MeshRenderer& r, WriteContext& ctx) {
+      return r.meshFile ? WriteValue(r.meshFile, ctx) : WriteValue(r.mesh, ctx);
+    });
     t.Field("material", &MeshRenderer::material);
   }
 

@@ -159,28 +159,8 @@ Renderer::Renderer() {
            u(particleProgram_, "uFogMode"),  u(particleProgram_, "uFogColor"), u(particleProgram_, "uFogParams")};
 
   for (PrimitiveMesh kind : {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder,
-                             PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
-    const MeshData& data = GetPrimitiveMesh(kind);
-    GpuMesh m;
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
-    glGenBuffers(1, &m.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
-    glGenBuffers(1, &m.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
-    m.count = GLsizei(data.indices.size());
-    meshes_.push_back(m);
-  }
+                             PrimitiveMesh::Plane, PrimitiveMesh::Quad})
+    meshes_.push_back(Upload(GetPrimitiveMesh(kind)));
 
   glGenVertexArrays(1, &particleVao_);
   glBindVertexArray(particleVao_);
@@ -203,13 +183,51 @@ Renderer::Renderer() {
   ui_ = std::make_unique<UiRenderer>(*white_);
 }
 
+Renderer::GpuMesh Renderer::Upload(const MeshData& data) {
+  GpuMesh m;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+  m.count = GLsizei(data.indices.size());
+  return m;
+}
+
+void Renderer::Release(GpuMesh& m) {
+  glDeleteVertexArrays(1, &m.vao);
+  glDeleteBuffers(1, &m.vbo);
+  glDeleteBuffers(1, &m.ibo);
+  m = GpuMesh();
+}
+
+const Renderer::GpuMesh& Renderer::GpuFor(const MeshRenderer& r) {
+  if (!r.meshFile) return meshes_[std::size_t(r.mesh)];
+  FileMesh& entry = fileMeshes_[r.meshFile.get()];
+  if (entry.revision != r.meshFile->revision()) {
+    if (entry.revision >= 0) Release(entry.gpu);
+    entry.mesh = r.meshFile.shared();
+    entry.gpu = Upload(r.meshFile->data());
+    entry.revision = r.meshFile->revision();
+  }
+  return entry.gpu;
+}
+
 Renderer::~Renderer() {
   ui_.reset();
-  for (GpuMesh& m : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-  }
+  for (GpuMesh& m : meshes_) Release(m);
+  for (auto& [mesh, entry] : fileMeshes_) Release(entry.gpu);
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleVbo_);
   glDeleteBuffers(1, &particleIbo_);
@@ -293,7 +311,7 @@ void Renderer::DrawScene(int width, int height) {
     glUniform1i(lit_.unlit, m && m->shader == MaterialShader::Unlit ? 1 : 0);
     const Texture* tex = m ? m->mainTexture() : nullptr;
     gl::BindTexture(tex ? *tex : *white_, 0);
-    const GpuMesh& gm = meshes_[std::size_t(r.mesh)];
+    const GpuMesh& gm = GpuFor(r);
     glBindVertexArray(gm.vao);
     glDrawElements(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.meshDraws;

@@ -4,6 +4,7 @@
 // into the fog; then every enabled canvas by sort order; then the immediate-mode labels.
 // Needs a current GL 3.3 core (or GLES 3.0) context for its whole life.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -38,6 +39,11 @@ class Renderer {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
   };
+  static GpuMesh Upload(const struct MeshData& data);
+  static void Release(GpuMesh& mesh);
+  // The GPU copy of a renderer's mesh: a primitive's, or a file mesh's, uploaded at its first
+  // draw and again after its vertices change.
+  const GpuMesh& GpuFor(const class MeshRenderer& renderer);
   void DrawScene(int width, int height);
   void DrawParticles(const glm::mat4& viewProj, const glm::vec3& camRight, const glm::vec3& camUp,
                      const glm::vec3& camPos);
@@ -51,6 +57,12 @@ class Renderer {
     GLint viewProj, tex, cameraPos, fogMode, fogColor, fogParams;
   } part_{};
   std::vector<GpuMesh> meshes_;
+  struct FileMesh {
+    std::shared_ptr<class Mesh> mesh;  // kept, so its address stays its own
+    int revision = -1;
+    GpuMesh gpu;
+  };
+  std::unordered_map<const class Mesh*, FileMesh> fileMeshes_;
   GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
   std::size_t particleCapacity_ = 0;
   struct ParticleVertex {

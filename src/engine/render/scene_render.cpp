@@ -114,6 +114,18 @@ void SceneRenderSettings::Awake() {
 
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return Renderers(); }
 
+void MeshRenderer::WorldBounds(glm::vec3& min, glm::vec3& max) const {
+  const MeshData& data = meshData();
+  const glm::mat4 m = transform().localToWorldMatrix();
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 corner((i & 1) ? data.boundsMax.x : data.boundsMin.x, (i & 2) ? data.boundsMax.y : data.boundsMin.y,
+                           (i & 4) ? data.boundsMax.z : data.boundsMin.z);
+    const glm::vec3 p = glm::vec3(m * glm::vec4(corner, 1.0f));
+    min = i ? glm::min(min, p) : p;
+    max = i ? glm::max(max, p) : p;
+  }
+}
+
 void MeshRenderer::OnEnable() {
   index_ = Renderers().size();
   Renderers().push_back(this);

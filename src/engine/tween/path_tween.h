@@ -99,6 +99,12 @@ inline void PathTween::Fields(Table& t) {
     p.loops = count;
     return true;
   });
+  t.Writes("waypoints", [](const PathTween& p, WriteContext& ctx) {
+    // No waypoints yet: nothing to write (an empty list does not read).
+    return p.waypoints.empty() ? ordered_json(ordered_json::value_t::discarded) : WriteValue(p.waypoints, ctx);
+  });
+  t.Writes("duration", &PathTween::duration);
+  t.Writes("loops", &PathTween::loops);
   t.Field("loopType", &PathTween::loopType);
   t.Field("update", &PathTween::update);
   t.Field("onComplete", &PathTween::onComplete);

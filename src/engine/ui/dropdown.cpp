@@ -117,4 +117,12 @@ int Dropdown::OptionAtScreenPoint(const glm::vec2& screenPixels) const {
   return -1;
 }
 
+glm::vec2 Dropdown::OptionScreenCenter(int index) const {
+  const RectTransform* rt = rectTransform();
+  if (!rt || !rt->canvas()) return glm::vec2(0.0f);
+  glm::vec2 mn, mx;
+  OptionRect(index, mn, mx);
+  return glm::vec2(rt->canvasMatrix() * glm::vec3((mn + mx) * 0.5f, 1.0f)) * rt->canvas()->scaleFactor();
+}
+
 }  // namespace engine

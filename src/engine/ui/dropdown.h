@@ -63,6 +63,8 @@ class Dropdown : public Selectable {
   // coordinates (relative to its pivot), and the option under a screen point (-1 for none).
   void OptionRect(int index, glm::vec2& min, glm::vec2& max) const;
   int OptionAtScreenPoint(const glm::vec2& screenPixels) const;
+  // The centre of option `index` of the open list in screen pixels (scripts and tests tap it).
+  glm::vec2 OptionScreenCenter(int index) const;
 
   void OnPointerClick() override;
   void Start() override { RefreshShownValue(); }

@@ -46,6 +46,9 @@ class Car : public engine::Component {
       return engine::ReadAtLeast(j, car.distance, 0.0f, true, "a distance of at least 0", ctx);
     });
     t.Custom("startDelay", &Car::ReadStartDelay);
+    t.Writes("forwardMaxSpeed", &Car::forwardMaxSpeed);
+    t.Writes("distance", &Car::distance);
+    t.Writes("startDelay", &Car::startDelay);
     t.Field("wheelsRotationCoeff", &Car::wheelsRotationCoeff);
   }
 

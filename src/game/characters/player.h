@@ -113,6 +113,7 @@ class Player : public engine::Component {
     t.Field("stabilazerJoint", &Player::stabilazerJoint);
     t.Field("raycastBoxOffset", &Player::raycastBoxOffset);
     t.Custom("raycastBoxSize", &Player::ReadRaycastBoxSize);
+    t.Writes("raycastBoxSize", &Player::raycastBoxSize);
   }
 
  private:

@@ -12,7 +12,9 @@
 #include "engine/input/input.h"
 #include "engine/render/render_module.h"
 #include "engine/runtime/runtime.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/canvas.h"
 #include "game/core/game_manager.h"
@@ -47,6 +49,21 @@ bool Number(const std::string& text, double& out) {
   out = std::strtod(text.c_str(), &end);
   return end && *end == '\0' && !text.empty() && out >= 0;
 }
+
+// An active widget of a type, by object name.
+template <class T>
+T* NamedWidget(const std::string& name) {
+  engine::Scene* scene = engine::Scene::Active();
+  if (!scene) return nullptr;
+  std::vector<T*> widgets;
+  scene->FindObjectsOfType(widgets);
+  for (T* w : widgets)
+    if (w->gameObject().name() == name) return w;
+  return nullptr;
+}
+
+// Frames a widget may take to open its list or take the focus after the tap.
+constexpr int kWidgetFrames = 5;
 
 // A button that a player could tap now, by object name.
 engine::Button* TappableButton(const std::string& name) {
@@ -132,6 +149,21 @@ std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std
       c.name = w.size() == 2 ? w[1] : kBigButton;
     } else if (verb == "tap" && w.size() == 2) {
       c.kind = ScriptCommand::Kind::Tap;
+      c.name = w[1];
+    } else if (verb == "expect-preset" && w.size() == 2) {
+      c.kind = ScriptCommand::Kind::ExpectPreset;
+      if (!Number(w[1], c.number)) return bad("a preset number is needed");
+    } else if (verb == "choose" && w.size() == 3) {
+      c.kind = ScriptCommand::Kind::Choose;
+      c.name = w[1];
+      if (!Number(w[2], c.number)) return bad("an option number is needed");
+    } else if (verb == "type" && w.size() == 3) {
+      c.kind = ScriptCommand::Kind::Type;
+      c.name = w[1];
+      c.text = w[2];
+    } else if (verb == "key" && w.size() == 2 &&
+               (w[1] == "F1" || (w[1].size() == 1 && w[1][0] >= 'A' && w[1][0] <= 'Z'))) {
+      c.kind = ScriptCommand::Kind::Key;
       c.name = w[1];
     } else if (verb == "wait-for" && (w.size() == 2 || w.size() == 3)) {
       c.kind = ScriptCommand::Kind::WaitFor;
@@ -257,6 +289,62 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
         e.position = at;
         engine::Input::QueuePointer(e);
       }
+      return true;
+    }
+    case Kind::ExpectPreset:
+      if (!GameManager::Instance || GameManager::Instance->currentColorPresetIndex() != int(c.number)) {
+        Fail(c, "the colour preset in use is " +
+                    (GameManager::Instance ? std::to_string(GameManager::Instance->currentColorPresetIndex()) : "none") +
+                    ", not " + std::to_string(int(c.number)));
+        return false;
+      }
+      return true;
+    case Kind::Choose:
+    case Kind::Type: {
+      engine::Selectable* widget = c.kind == Kind::Choose ? static_cast<engine::Selectable*>(NamedWidget<engine::Dropdown>(c.name))
+                                                          : NamedWidget<engine::InputField>(c.name);
+      if (!widget) {
+        Fail(c, "no active " + std::string(c.kind == Kind::Choose ? "dropdown" : "text input") + " \"" + c.name + "\"");
+        return false;
+      }
+      if (!waiting_) {
+        if (!widget->IsTappable()) {
+          Fail(c, "\"" + c.name + "\" cannot be tapped");
+          return false;
+        }
+        waiting_ = true;
+        framesLeft_ = kWidgetFrames;
+        engine::Input::QueueTap(widget->ScreenCenter());
+        return false;
+      }
+      auto* dropdown = dynamic_cast<engine::Dropdown*>(widget);
+      auto* input = dynamic_cast<engine::InputField*>(widget);
+      const bool ready = dropdown ? dropdown->isExpanded() : input->isFocused();
+      if (!ready) {
+        if (framesLeft_-- <= 0) Fail(c, "\"" + c.name + "\" did not open after the tap");
+        return false;
+      }
+      if (dropdown) {
+        if (c.number >= double(dropdown->options.size())) {
+          Fail(c, "\"" + c.name + "\" has " + std::to_string(dropdown->options.size()) + " options");
+          return false;
+        }
+        engine::Input::QueueTap(dropdown->OptionScreenCenter(int(c.number)));
+      } else {
+        engine::Input::QueueText(c.text);
+      }
+      return true;
+    }
+    case Kind::Key: {
+      const engine::Key key = c.name == "F1" ? engine::Key::F1
+                                             : engine::Key(int(engine::Key::A) + (c.name[0] - 'A'));
+      // Down in one frame, up in the next.
+      if (!waiting_) {
+        waiting_ = true;
+        engine::Input::QueueKey(key, true);
+        return false;
+      }
+      engine::Input::QueueKey(key, false);
       return true;
     }
     case Kind::Finish:

@@ -6,9 +6,13 @@
 //   wait 30 frames | wait 1.5 seconds     let the game run
 //   press [Button] | release [Button]     press or release a button (default: the big button)
 //   tap Button                            press, release and click a button on the current screen
+//   choose Dropdown N                     open a dropdown and tap its option N (0 is the first)
+//   type InputField "text"                focus a text input and type into it
+//   key C                                 press and release a key (a letter A-Z or F1)
 //   wait-for Button [S]                   wait (at most S seconds, default 10) until it can be tapped
 //   wait-for-reload [S]                   wait (at most S seconds, default 10) until the scene loads again
 //   finish win|lose                       test aid: end the level with that outcome at once
+//   expect-preset N                       the colour preset in use (0 is the first)
 //   expect-text Object "text"             the text shown by the object's Text
 //   expect-level "Template name" N        the level being played and its number
 //   wait-for-shown Object [S]             wait (at most S seconds, default 10) until the object is
@@ -30,7 +34,7 @@
 struct ScriptCommand {
   enum class Kind {
     WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, WaitForReload, Finish, ExpectText, ExpectLevel,
-    Screenshot, Log, WaitForShown, ExpectFill, ExpectPhase
+    ExpectPreset, Choose, Type, Key, Screenshot, Log, WaitForShown, ExpectFill, ExpectPhase
   };
   Kind kind;
   std::string name;   // button or object name, template name, log text

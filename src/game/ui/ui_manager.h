@@ -76,6 +76,9 @@ class UIManager : public engine::Component {
       m.allScreensSet = !j.is_null();
       return j.is_null() || engine::ReadValue(j, m.allScreens, ctx);
     });
+    t.Writes("allScreens", [](const UIManager& m, engine::WriteContext& ctx) {
+      return m.allScreensSet ? engine::WriteValue(m.allScreens, ctx) : engine::ordered_json(nullptr);
+    });
     t.Method("StartGameplayButtonPressed", &UIManager::StartGameplayButtonPressed);
     t.Method("GameplayButtonDown", &UIManager::GameplayButtonDown);
     t.Method("GameplayButtonUp", &UIManager::GameplayButtonUp);

@@ -1,0 +1,37 @@
+#pragma once
+// Shows and hides the debug panel: F1 and the small corner button open it, its close, save and
+// reset buttons hide it (bound in the UI template after the panel's own operations). Opening runs
+// the panel's OpenDebugPanel; hiding only hides, the bound operations close the rows.
+#include <cstdint>
+
+#include "engine/content/fields.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "game/debug/ui_debug_menu.h"
+
+class UI_DebugPanelSwitch : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> panel;
+  engine::Ref<UI_DebugMenu> menu;
+
+  bool isOpen() const;
+  void ShowPanel();
+  void HidePanel();
+  // F1: opens a hidden panel, closes (rows back to unchanged) and hides an open one.
+  void TogglePanel();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  template <class Table>
+  static void Fields(Table& t) {
+    t.Field("panel", &UI_DebugPanelSwitch::panel);
+    t.Field("menu", &UI_DebugPanelSwitch::menu);
+    t.Method("ShowPanel", &UI_DebugPanelSwitch::ShowPanel);
+    t.Method("HidePanel", &UI_DebugPanelSwitch::HidePanel);
+    t.Method("TogglePanel", &UI_DebugPanelSwitch::TogglePanel);
+  }
+
+ private:
+  std::uint32_t keyListener_ = 0;
+};
