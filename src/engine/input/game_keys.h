@@ -3,6 +3,7 @@
 //   Space  the big button (press and release)      Enter  tap the current screen's main button
 //   R      restart                                 F1     open or close the debug panel
 //   C      raise the screenshot event              Esc    quit
+//   H      switch the hand overlay that follows the pointer (for recording videos)
 // The input module raises the events in the frame's input pass, before UI events and Update.
 // The game decides what each one does by listening; the window listens to quit.
 #include "engine/core/event.h"
@@ -17,6 +18,7 @@ class GameKeys {
   static Event<>& restart() { return state().restart; }
   static Event<>& debugPanel() { return state().debugPanel; }
   static Event<>& screenshot() { return state().screenshot; }
+  static Event<>& creativesHand() { return state().creativesHand; }
   static Event<>& quit() { return state().quit; }
 
   static bool BigButtonHeld();
@@ -32,7 +34,7 @@ class GameKeys {
 
  private:
   struct State {
-    Event<> bigButtonDown, bigButtonUp, mainButtonTap, restart, debugPanel, screenshot, quit;
+    Event<> bigButtonDown, bigButtonUp, mainButtonTap, restart, debugPanel, screenshot, creativesHand, quit;
     bool textEntry = false;
   };
   static State& state() {
