@@ -16,18 +16,6 @@ namespace {
 constexpr float kFinishDelaySeconds = 1.0f;
 }  // namespace
 
-bool SplashPartyLevelLogic::ReadAbove(const engine::json& j, float& out, const char* expected,
-                                      engine::ReadContext& ctx) {
-  float value = 0.0f;
-  if (!engine::ReadValue(j, value, ctx)) return false;
-  if (!(value > 0.0f)) {
-    ctx.Error(expected, j);
-    return false;
-  }
-  out = value;
-  return true;
-}
-
 void SplashPartyLevelLogic::Start() {
   // The launch screen shows no start button on a bonus level: the level takes the launch tap's
   // road itself, which hides the launch screen, shows the gameplay screen and starts the party.

@@ -15,6 +15,7 @@
 #include "engine/content/template.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics_types.h"
 #include "game/level/bonus_level_logic.h"
 
 class SplashPartyLevelLogic : public BonusLevelLogic {
@@ -48,19 +49,12 @@ class SplashPartyLevelLogic : public BonusLevelLogic {
   static void Fields(Table& t) {
     BonusLevelLogic::Fields(t);
     t.Custom("partySeconds", [](SplashPartyLevelLogic& l, const engine::json& j, engine::ReadContext& ctx) {
-      return ReadAbove(j, l.partySeconds, "a party length above 0 seconds", ctx);
+      return engine::ReadAtLeast(j, l.partySeconds, 0.0f, false, "a party length above 0 seconds", ctx);
     });
     t.Field("tapIncrease", &SplashPartyLevelLogic::tapIncrease);
     t.Field("gaugeDecreaseSpeed", &SplashPartyLevelLogic::gaugeDecreaseSpeed);
     t.Custom("maxReward", [](SplashPartyLevelLogic& l, const engine::json& j, engine::ReadContext& ctx) {
-      int value = 0;
-      if (!engine::ReadValue(j, value, ctx)) return false;
-      if (value < 0) {
-        ctx.Error("a reward of 0 or more", j);
-        return false;
-      }
-      l.maxReward = value;
-      return true;
+      return engine::ReadAtLeast(j, l.maxReward, 0, true, "a reward of 0 or more", ctx);
     });
     t.Field("startDelay", &SplashPartyLevelLogic::startDelay);
     t.Field("splashFX", &SplashPartyLevelLogic::splashFX);
@@ -68,7 +62,6 @@ class SplashPartyLevelLogic : public BonusLevelLogic {
   }
 
  private:
-  static bool ReadAbove(const engine::json& j, float& out, const char* expected, engine::ReadContext& ctx);
   void EndParty();
 
   bool partyIsRunning_ = false;
