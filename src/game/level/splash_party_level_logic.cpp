@@ -8,10 +8,15 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
+#include "game/core/game_manager.h"
 #include "game/effects/particles_pool_system.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
+bool LevelIsFinished() {
+  return GameManager::Instance && GameManager::Instance->currentLevelProperties().levelIsFinished;
+}
+
 // From the last tap counted to the finish screen: the last splash lands, the gauge stays in view.
 constexpr float kFinishDelaySeconds = 1.0f;
 }  // namespace
@@ -49,6 +54,11 @@ void SplashPartyLevelLogic::GameplayButtonDown() {
 
 void SplashPartyLevelLogic::FixedUpdate() {
   if (!partyIsRunning_) return;
+  if (LevelIsFinished()) {  // ended some other way: the party stops and earns nothing more
+    partyIsRunning_ = false;
+    partyIsOver_ = true;
+    return;
+  }
   const float dt = engine::Time::fixedDeltaTime();
   const float step = std::min(dt, partySeconds - elapsed_);
   elapsed_ += dt;

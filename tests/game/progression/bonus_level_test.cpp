@@ -49,14 +49,23 @@ class BonusLevelTest : public ::testing::Test {
 
   // Wins the first level (a test aid ends it), then plays the bonus level tapping `tapsPerSecond`
   // times a second from the moment it can be tapped, and continues to the next level.
+  // `taps` taps of the big button at the rate, then `after` (script lines).
+  static std::string Taps(int tapsPerSecond, int taps) {
+    std::string text;
+    const int frames = tapsPerSecond > 0 ? 60 / tapsPerSecond : 0;
+    for (int i = 0; i < taps; ++i) text += "press\nwait 2 frames\nrelease\nwait " + std::to_string(frames - 2) + " frames\n";
+    return text;
+  }
   BonusRun Play(int tapsPerSecond) {
+    // 7.5 s of the party's 8.
+    return PlayScript(Taps(tapsPerSecond, tapsPerSecond * 15 / 2) + "wait-for ReloadButton 12\n");
+  }
+  BonusRun PlayScript(const std::string& onTheBonusLevel) {
     std::string text =
         "wait-for StartButton\ntap StartButton\nwait 3 frames\nfinish win\nwait-for ReloadButton\ntap ReloadButton\n"
         "wait-for-reload\nwait-for BigButton 3\n";
-    const int frames = tapsPerSecond > 0 ? 60 / tapsPerSecond : 0;
-    for (int i = 0; tapsPerSecond > 0 && i < tapsPerSecond * 15 / 2; ++i)  // 7.5 s of the 8
-      text += "press\nwait 2 frames\nrelease\nwait " + std::to_string(frames - 2) + " frames\n";
-    text += "wait-for ReloadButton 12\nexpect-text ResultText \"Bonus Level Completed!\"\n"
+    text += onTheBonusLevel;
+    text += "expect-text ResultText \"Bonus Level Completed!\"\n"
             "expect-text TapToContinue \"Tap to continue\"\ntap ReloadButton\nwait-for-reload\nwait-for StartButton\n";
     std::string error;
     auto script = HeadlessScript::Parse(text, error);
@@ -109,6 +118,15 @@ TEST_F(BonusLevelTest, FasterTappingEarnsMoreAndTheGameGoesOnWithAStandardLevel)
   EXPECT_GT(runs[1].reward, runs[0].reward);
   EXPECT_GT(runs[2].reward, 2 * runs[1].reward);
   EXPECT_LE(runs[2].reward, 200);
+}
+
+TEST_F(BonusLevelTest, APartyCutShortByAnotherEndEarnsNothingMore) {
+  // Tapping, then the level ends at once (a test aid); the party must not pay out afterwards.
+  const BonusRun run = PlayScript(Taps(8, 16) + "finish win\nwait-for ReloadButton\nwait 10 seconds\n");
+  EXPECT_GT(run.taps, 0);
+  EXPECT_EQ(run.reward, 0);
+  EXPECT_EQ(run.currencyAfter, 60);
+  EXPECT_EQ(run.nextType, LoadedLevelProperties::LevelType::Standard);
 }
 
 }  // namespace
