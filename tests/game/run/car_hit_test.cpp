@@ -56,6 +56,7 @@ struct HitRecord {
   double firstHit = -1.0;       // the first carrier knocked down
   int firstHitCarrier = -1;
   int carriersHit = 0;
+  double lastNewHit = -1.0;  // when the count of knocked-down carriers last grew
   double finishedAt = -1.0;     // the outcome recorded
   float hipsOneSecondAfter = 10.0f;
   float handBelowBedOneSecondAfter = 0.0f;  // the hit carrier's left hand, below the bed
@@ -87,6 +88,7 @@ class CarHitTest : public CarLevelFixture {
           r.lossAfterFirstHit = level().finishLevelTween;
         }
       }
+      if (hit > r.carriersHit) r.lastNewHit = time();
       r.carriersHit = hit;
       if (r.firstHit >= 0.0 && !(level().finishLevelTween == r.lossAfterFirstHit)) r.lossReplaced = true;
       if (r.finishedAt < 0.0 && GameManager::Instance->currentLevelProperties().levelIsFinished) r.finishedAt = time();
@@ -122,6 +124,11 @@ TEST_F(CarHitTest, HoldingThroughTheCrossingAsTheCarComesKnocksTheTeamDownAndLos
     if (entry.player.get() == players()[std::size_t(r.firstHitCarrier)].get())
       for (auto& joint : entry.bedJoins) EXPECT_FALSE(joint) << "the hit carrier's hand joints are cut";
   EXPECT_GE(r.carriersHit, 2) << "the car ploughs through more than one carrier";
+  RecordProperty("carriersHit", std::to_string(r.carriersHit));
+  RecordProperty("lastHitAfterSeconds", std::to_string(r.lastNewHit - r.firstHit));
+  // A hit between the first one and the brake's halfway point: a second brake would show there.
+  EXPECT_GT(r.lastNewHit - r.firstHit, 0.1);
+  EXPECT_LT(r.lastNewHit - r.firstHit, 0.7);
   EXPECT_FALSE(r.lossReplaced) << "later hits schedule no second loss";
   EXPECT_NEAR(r.finishedAt - r.firstHit, 1.5, 0.05) << "lost 1.5 s after the first hit";
   EXPECT_FALSE(GameManager::Instance->currentLevelProperties().Player_Won);
