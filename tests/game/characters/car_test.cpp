@@ -146,4 +146,31 @@ TEST_F(CarTest, ACarBehindDoesNotStartOrSpeedUpWhileAnotherStandsWithinItsRay) {
   RecordProperty("smallestGap", std::to_string(smallestGap));
 }
 
+TEST_F(CarTest, TheShippedCarRollsOnItsAxlesAtItsSpeedLimit) {
+  engine::GameObject& object = world.Spawn(R"({ "template": "levels/parts/car.json", "transform": { "rotation": [0, 90, 0] },
+      "overrides": { "": { "components": { "Car": { "startDelay": [0, 0], "distance": 30 } } } } })");
+  Car& car = *object.GetComponent<Car>();
+  ASSERT_EQ(car.wheels.size(), 4u);
+  EXPECT_EQ(object.layer(), 11) << "the cars behind must see it";
+  car.PlayerSkippedMainMenu();
+  world.FixedSteps(100);
+  ASSERT_TRUE(car.moveCar);
+  const float speed = glm::length(car._rigidbody->velocity());
+  RecordProperty("speedAfter2Seconds", std::to_string(speed));
+  // Limited before the step's own acceleration is applied, so it runs a step's worth above it.
+  const float stepGain = car.forwardSpeed * 100.0f * 0.02f * 0.02f;
+  EXPECT_GE(speed, car.forwardMaxSpeed) << "it glides on its frictionless box up to the limit";
+  EXPECT_LE(speed, car.forwardMaxSpeed + stepGain + 1e-3f);
+  EXPECT_NEAR(car.transform().position().y, 0.0f, 0.05f) << "on the ground, upright";
+  const glm::vec3 axle = car.transform().right();
+  for (auto& wheel : car.wheels) {
+    const engine::Transform* tyre = wheel->Find("Tyre");
+    ASSERT_NE(tyre, nullptr) << wheel->gameObject().name() << " is a pivot with its tyre below it";
+    const glm::vec3 tyreAxis = tyre->up();  // a cylinder's axis is its local y
+    EXPECT_GT(std::abs(glm::dot(tyreAxis, axle)), 0.999f) << wheel->gameObject().name() << " turns about its axle";
+    EXPECT_GT(std::abs(wheel->localEulerAngles().x) + std::abs(wheel->localEulerAngles().z), 1.0f)
+        << wheel->gameObject().name() << " has turned";
+  }
+}
+
 }  // namespace
