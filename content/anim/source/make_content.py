@@ -344,10 +344,16 @@ def car():
         part("LeftTaillight", "Box", [-0.65, 0.65, -1.86], [0.22, 0.12, 0.04], "car_taillight"),
         part("RightTaillight", "Box", [0.65, 0.65, -1.86], [0.22, 0.12, 0.04], "car_taillight"),
     ]
+    # Each wheel is an unturned pivot on its axle, so the game spins it about its local x axis; the
+    # tyre and the hubcap lie on their sides below it.
     for name, x, z in (("FrontLeft", -0.82, 1.2), ("FrontRight", 0.82, 1.2), ("RearLeft", -0.82, -1.2),
                        ("RearRight", 0.82, -1.2)):
-        parts.append(part(name + "Wheel", "Cylinder", [x, 0.34, z], [0.68, 0.12, 0.68], "car_tyre", [0, 0, 90]))
-        parts.append(part(name + "Hubcap", "Cylinder", [x + (0.13 if x > 0 else -0.13), 0.34, z], [0.34, 0.02, 0.34], "car_hubcap", [0, 0, 90]))
+        outwards = 0.13 if x > 0 else -0.13
+        parts.append({"name": name + "Wheel", "transform": {"position": [x, 0.34, z]}, "children": [
+            part("Tyre", "Cylinder", [0, 0, 0], [0.68, 0.12, 0.68], "car_tyre", [0, 0, 90]),
+            part("Hubcap", "Cylinder", [outwards, 0, 0], [0.34, 0.02, 0.34], "car_hubcap", [0, 0, 90]),
+            # A spoke on the hubcap shows the wheel turning.
+            part("Spoke", "Box", [outwards * 1.1, 0, 0], [0.03, 0.3, 0.08], "car_tyre")]})
     return {"name": "Car", "children": parts}
 
 

@@ -4,6 +4,7 @@
 //   R      restart                                 F1     open or close the debug panel
 //   C      raise the screenshot event              Esc    pause; while paused, quit
 //   M      the sound switch
+//   H      switch the hand overlay that follows the pointer (for recording videos)
 // The input module raises the events in the frame's input pass, before UI events and Update.
 // The game decides what each one does by listening; the window listens to quit (and pauses or
 // quits). While the game is paused only Esc, M and letting go of Space are live.
@@ -19,6 +20,7 @@ class GameKeys {
   static Event<>& restart() { return state().restart; }
   static Event<>& debugPanel() { return state().debugPanel; }
   static Event<>& screenshot() { return state().screenshot; }
+  static Event<>& creativesHand() { return state().creativesHand; }
   static Event<>& quit() { return state().quit; }
   static Event<>& soundSwitch() { return state().soundSwitch; }
 
@@ -35,7 +37,7 @@ class GameKeys {
 
  private:
   struct State {
-    Event<> bigButtonDown, bigButtonUp, mainButtonTap, restart, debugPanel, screenshot, quit, soundSwitch;
+    Event<> bigButtonDown, bigButtonUp, mainButtonTap, restart, debugPanel, screenshot, creativesHand, quit, soundSwitch;
     bool textEntry = false;
   };
   static State& state() {

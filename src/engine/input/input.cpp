@@ -127,6 +127,7 @@ void GameKeys::Dispatch() {
   if (Input::GetKeyDown(Key::R)) s.restart.Invoke();
   if (Input::GetKeyDown(Key::F1)) s.debugPanel.Invoke();
   if (Input::GetKeyDown(Key::C)) s.screenshot.Invoke();
+  if (Input::GetKeyDown(Key::H)) s.creativesHand.Invoke();
 }
 
 }  // namespace engine

@@ -51,6 +51,9 @@ class PhysicsSettings : public Component {
       }
       return true;
     });
+    t.Writes("substeps", &PhysicsSettings::substeps);
+    t.Writes("solverIterations", &PhysicsSettings::solverIterations);
+    t.Writes("ignoreLayerCollisions", &PhysicsSettings::ignoreLayerCollisions);
   }
 
  private:

@@ -60,6 +60,9 @@ class ActiveRagdollBehaviour : public engine::Component {
     t.Custom("_maxAngularVelocity", [](ActiveRagdollBehaviour& a, const engine::json& j, engine::ReadContext& ctx) {
       return engine::ReadAtLeast(j, a._maxAngularVelocity, 0.0f, true, "a maximum angular velocity of 0 or more", ctx);
     });
+    t.Writes("_solverIterations", &ActiveRagdollBehaviour::_solverIterations);
+    t.Writes("_velSolverIterations", &ActiveRagdollBehaviour::_velSolverIterations);
+    t.Writes("_maxAngularVelocity", &ActiveRagdollBehaviour::_maxAngularVelocity);
     t.Field("extraBonesWithoutJoints", &ActiveRagdollBehaviour::extraBonesWithoutJoints);
   }
 

@@ -1,6 +1,19 @@
 #include "game/characters/car.h"
 
 #include "engine/content/registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/tween/tweens.h"
+#include "game/characters/player.h"
+#include "game/core/game_manager.h"
+
+namespace {
+constexpr int kCarriersLayer = 10;
+constexpr float kBrakeSeconds = 1.5f;
+}  // namespace
 
 bool Car::ReadStartDelay(Car& car, const engine::json& j, engine::ReadContext& ctx) {
   glm::vec2 range{0.0f};
@@ -11,6 +24,87 @@ bool Car::ReadStartDelay(Car& car, const engine::json& j, engine::ReadContext& c
   }
   car.startDelay = range;
   return true;
+}
+
+void Car::Awake() {
+  _rigidbody = gameObject().GetComponent<engine::Rigidbody>();
+  startPosition = transform().position();
+  startRotation = transform().eulerAngles();
+}
+
+void Car::PlayerSkippedMainMenu() { StartDelay(); }
+
+void Car::StartDelay() { engine::Sequences::Start(_StartDelay(), engine::SequenceStep::Fixed, &gameObject()); }
+
+bool Car::ThereIsCarInFront() {
+  const glm::vec3 origin = transform().position() + glm::vec3(0.0f, kRayHeight, 0.0f);
+  return engine::Physics::RaycastNonAlloc(origin, transform().forward(), results, kRayLength, kRayMask) > 0;
+}
+
+engine::Sequence Car::_StartDelay() {
+  while (ThereIsCarInFront()) co_await engine::NextStep();
+  // Measured on the game clock: a wait begun in a fixed step (at the end of a drive) lasts as
+  // long as one begun between steps (the launch tap).
+  const double driveAt = engine::Time::time() + engine::Random::Range(startDelay.x, startDelay.y);
+  co_await engine::Until([driveAt] { return engine::Time::time() + 1e-6 >= driveAt; });
+  if (GameManager::Instance && GameManager::Instance->currentLevelProperties().levelIsFinished) co_return;
+  transform().SetPositionAndRotation(startPosition, engine::QuatFromEuler(startRotation));
+  if (_rigidbody) {
+    _rigidbody->SetKinematic(false);
+    // Every drive starts from rest at the starting place.
+    _rigidbody->SetVelocity(glm::vec3(0.0f));
+    _rigidbody->SetAngularVelocity(glm::vec3(0.0f));
+  }
+  moveCar = true;
+}
+
+void Car::FixedUpdate() {
+  if (!moveCar || !_rigidbody) return;
+  engine::Rigidbody& body = *_rigidbody;
+  const float dt = engine::Time::fixedDeltaTime();
+  if (!ThereIsCarInFront())
+    body.AddForce(transform().forward() * (forwardSpeed * stopSpeed * 100.0f * dt), engine::ForceMode::Acceleration);
+  const glm::vec3 velocity = body.velocity();
+  const float speed = glm::length(velocity);
+  if (speed > forwardMaxSpeed) body.SetVelocity(velocity * (forwardMaxSpeed / speed));
+
+  const glm::vec3 position = transform().position();
+  const glm::vec3 travelled = position - startPosition;
+  if (glm::dot(travelled, travelled) >= distance * distance) {
+    moveCar = false;
+    body.SetKinematic(true);  // frozen where it is until the next drive
+    StartDelay();
+  }
+  if (position.y < startPosition.y - kFallenHeight) transform().SetEulerAngles(startRotation);
+
+  const float turn = glm::length(body.velocity()) * wheelsRotationCoeff;
+  for (auto& wheel : wheels)
+    if (wheel) wheel->Rotate(glm::vec3(turn, 0.0f, 0.0f));
+}
+
+void Car::OnCollisionEnter(const engine::Collision& collision) {
+  if (!collision.collider || collision.collider->gameObject().layer() != kCarriersLayer) return;
+  Player* player = collision.collider->gameObject().GetComponentInParent<Player>();
+  if (!player) return;
+  player->CarCollision();
+  if (stopTween.IsSet()) return;  // a car brakes once in its life
+  Brake();
+}
+
+void Car::Brake() {
+  engine::Ref<Car> self(this);
+  stopTween = engine::Tweens::Value(1.0f, 0.0f, kBrakeSeconds, [self](float v) {
+                if (self) self->stopSpeed = v;
+              })
+                  .SetEase(engine::Ease::Linear)
+                  .SetUpdate(engine::TweenStep::Fixed);
+  if (!_rigidbody) return;
+  engine::Ref<engine::Rigidbody> body = _rigidbody;
+  engine::Tweens::Value(body->velocity(), glm::vec3(0.0f), kBrakeSeconds, [body](glm::vec3 v) {
+    if (body) body->SetVelocity(v);
+  })
+      .SetEase(engine::Ease::Linear)
+      .SetUpdate(engine::TweenStep::Fixed);
 }
 
 BEDLAM_REGISTER_COMPONENT(Car);

@@ -1,8 +1,13 @@
 #pragma once
 // Car: a traffic car that drives straight ahead along its own forward axis for a set distance,
-// then waits and drives again from its starting place. This holds what level designers author on
-// a car and the state its behaviour keeps; the drive, the start delay and the hit on a carrier
-// come with the traffic work, so no operation is offered yet.
+// then freezes where it is, waits a random time and reappears at its starting place to drive
+// again, for as long as the level lasts. It holds back while another car (or an obstacle, layer
+// 11) stands within its in-front ray. A car that touches a carrier's body part (layer 10) knocks
+// that carrier down, which loses the level, and brakes to a standstill, once in its life.
+//
+// The car's body is the rigid body on its own object; its colliders must be on layer 11 for the
+// cars behind it to see it. The level rules start every car when the player leaves the launch
+// screen.
 #include <array>
 #include <vector>
 
@@ -14,6 +19,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/sequence/sequence.h"
 #include "engine/tween/tween.h"
 
 class Car : public engine::Component {
@@ -35,6 +41,20 @@ class Car : public engine::Component {
   float stopSpeed = 1.0f;  // brake factor of the drive
   engine::Tween stopTween;
 
+  // The in-front ray: from the car raised this much, along its forward axis, this long, layer 11.
+  static constexpr float kRayHeight = 0.9f;
+  static constexpr float kRayLength = 9.0f;
+  static constexpr int kRayMask = engine::LayerMask::Of(11);
+  // Below its starting height by more than this, the car is put upright again.
+  static constexpr float kFallenHeight = 0.2f;
+
+  void Awake() override;
+  void FixedUpdate() override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
+
+  // Starts the first wait before a drive; called once, when the player leaves the launch screen.
+  void PlayerSkippedMainMenu();
+
   template <class Table>
   static void Fields(Table& t) {
     t.Field("wheels", &Car::wheels);
@@ -53,6 +73,11 @@ class Car : public engine::Component {
   }
 
  private:
+  bool ThereIsCarInFront();
+  engine::Sequence _StartDelay();
+  void StartDelay();
+  void Brake();
+
   // A wait range in seconds: 0 <= x <= y.
   static bool ReadStartDelay(Car& car, const engine::json& j, engine::ReadContext& ctx);
 };

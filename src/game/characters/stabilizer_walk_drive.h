@@ -52,6 +52,9 @@ class StabilizerWalkDrive : public engine::Component {
     t.Custom("friction", [](StabilizerWalkDrive& d, const engine::json& j, engine::ReadContext& ctx) {
       return engine::ReadAtLeast(j, d.friction, 0.0f, true, "a friction of 0 or more", ctx);
     });
+    t.Writes("groundSpeed", &StabilizerWalkDrive::groundSpeed);
+    t.Writes("acceleration", &StabilizerWalkDrive::acceleration);
+    t.Writes("friction", &StabilizerWalkDrive::friction);
   }
 
  private:

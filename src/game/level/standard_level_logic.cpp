@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
+#include "game/characters/car.h"
 #include "game/characters/player.h"
 #include "game/characters/stratcher.h"
 #include "game/core/game_manager.h"
@@ -34,6 +35,8 @@ void StandardLevelLogic::Awake() {
 }
 
 void StandardLevelLogic::PlayerSkippedMainMenu() {
+  for (auto& car : cars)
+    if (car) car->PlayerSkippedMainMenu();
   if (GameManager::playerSavesData && GameManager::playerSavesData->Completed_Standard_Levels_Count == 0) {
     engine::Tweens::DelayedCall(0.5f, [] { if (auto* s = GameplayScreen()) s->ShowHoldToRun(); }, engine::TweenStep::Fixed)
         .SetLink(gameObject());

@@ -1,7 +1,8 @@
 #pragma once
 // An overlay that draws a hand pointer at a screen position and animates it pressing down and
 // lifting up, with a moving drop shadow. It is one of the UI manager's screens, initialised and
-// reset with them. What feeds it with presses (TapDown, TapUp) is outside this screen.
+// reset with them. What feeds it with presses (TapDown, TapUp) is outside this screen: the
+// CreativesHandPointerFeed beside it, switched on for recording a playthrough video.
 #include <glm/glm.hpp>
 
 #include "engine/content/fields.h"
@@ -29,6 +30,14 @@ class UI_CreativesHand : public UIScreen {
   // The running press or release sequence.
   engine::SequenceHandle pressingHandCoroutine;
 
+  // The hand appears at the point (screen pixels from the lower-left corner) and presses 0.1 s
+  // later. Either call cancels the press or release in progress.
+  void TapDown(glm::vec2 buttonRectPoint);
+  // The hand lifts, then fades out 0.15 s later.
+  void TapUp();
+  // Screen pixels to the canvas units of the hand's anchored position.
+  void SetHandPosition(glm::vec2 inputPosition);
+
   void InitializeScreen() override;
   // Canvas on, hand shown and faded in from transparent over 0.3 s.
   void ShowScreen() override;
@@ -42,4 +51,11 @@ class UI_CreativesHand : public UIScreen {
     t.Field("handImage", &UI_CreativesHand::handImage);
     t.Field("handShadow", &UI_CreativesHand::handShadow);
   }
+
+ private:
+  void StopPressing();
+  engine::Sequence _PressHand(glm::vec2 buttonRectPoint);
+  engine::Sequence _ReleaseHand();
+  // Scale and shadow offset jump to `from` and move to `to` over the press time.
+  void AnimatePress(float scaleFrom, float scaleTo, glm::vec2 shadowFrom, glm::vec2 shadowTo);
 };
