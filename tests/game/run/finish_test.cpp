@@ -1,0 +1,142 @@
+// The finish through the real screens: the gauge that taps raise, the swing and the throw, the
+// victim's landing and the outcome it decides, and the delayed calls that must not outlive their
+// level.
+#include <algorithm>
+#include <string>
+
+#include "game/characters/player.h"
+#include "game/core/game_manager.h"
+#include "game/run/run_fixture.h"
+#include "game/victim/victim.h"
+#include "game/victim/victim_ragdoll.h"
+
+namespace run_test {
+namespace {
+
+// Holds to the finish, then taps as the gauge comes up: `taps` quick taps, 0.2 s apart.
+std::string FinishWithTaps(int taps) {
+  std::string s = std::string(kStartAndHold) + "wait-for-shown FinishShkala 40\nrelease\n";
+  for (int i = 0; i < taps; ++i) s += "press\nwait 3 frames\nrelease\nwait 9 frames\n";
+  return s;
+}
+
+struct ThrowRecord {
+  double armedAt = -1.0;       // the gauge ended: the carriers may throw
+  double thrownAt = -1.0;
+  double waterAt = -1.0, groundAt = -1.0;
+  double outcomeAt = -1.0;     // the pending finish call fired
+  float gaugeAtThrow = -1.0f;
+  float landingX = 0.0f;       // the victim's hips, 1.5 s after the throw
+};
+
+class FinishTest : public RunFixture {
+ protected:
+  std::function<void()> Recorder(ThrowRecord& r) {
+    return [this, &r] {
+      StandardLevelLogic& l = level();
+      if (r.armedAt < 0.0 && players()[0]->playerCanThrowVictim) r.armedAt = time();
+      if (r.thrownAt < 0.0 && l.victimWasThrown()) {
+        r.thrownAt = time();
+        r.gaugeAtThrow = l.finishShkalaPercent();
+      }
+      if (r.waterAt < 0.0 && l.victimCollidedWithWater()) r.waterAt = time();
+      if (r.groundAt < 0.0 && l.victimCollidedWithGround()) r.groundAt = time();
+      if (r.outcomeAt < 0.0 && l.finishLevelTween.IsSet() && !l.finishLevelTween.IsActive()) r.outcomeAt = time();
+      if (r.thrownAt > 0.0 && time() <= r.thrownAt + 1.5) r.landingX = l._victim()->_victimRagdollHips->position().x;
+    };
+  }
+};
+
+TEST_F(FinishTest, AFullGaugeThrowsTheVictimIntoThePondAndWinsTheLevel) {
+  ThrowRecord r;
+  Play(FinishWithTaps(12) + "wait-for ReloadButton 15\nexpect-text ResultText \"Level 1 Completed!\"\n", 70.0,
+       Recorder(r));
+  RecordProperty("gaugeAtThrow", std::to_string(r.gaugeAtThrow));
+  RecordProperty("landingX", std::to_string(r.landingX));
+  EXPECT_GT(r.gaugeAtThrow, 0.9f);
+  ASSERT_GT(r.waterAt, 0.0);
+  EXPECT_LT(r.waterAt - r.thrownAt, 2.0) << "in the water within two seconds";
+  EXPECT_NEAR(r.outcomeAt - r.thrownAt, 2.0, 0.03) << "the outcome two seconds after the throw";
+  RunOn(1.5);
+  EXPECT_EQ(GameManager::playerSavesData->Completed_Standard_Levels_Count, 1);
+  EXPECT_GT(GameManager::playerSavesData->Currency_Amount, 0) << "the level's currency is earned";
+}
+
+TEST_F(FinishTest, WithoutATapTheVictimDropsBesideTheCarriersGetsUpAngryAndTheLevelIsLost) {
+  ThrowRecord r;
+  Play(FinishWithTaps(0) + "wait-for ReloadButton 15\nexpect-text TapToContinue \"Tap to restart\"\n", 70.0,
+       Recorder(r));
+  EXPECT_LT(r.gaugeAtThrow, 0.05f);
+  ASSERT_GT(r.thrownAt, 0.0);
+  // A gauge that ends at 0 swings at speed 1: the throw comes on the second step of the swing.
+  EXPECT_NEAR(r.thrownAt - r.armedAt, 2 * 0.02, 0.021);
+  EXPECT_LT(r.waterAt, 0.0);
+  EXPECT_NEAR(r.outcomeAt - r.thrownAt, 2.0, 0.03) << "the throw's call decides";
+  RunOn(4.0);
+  EXPECT_EQ(level().CurrentCameraState, LevelLogic::CameraState::VictimGotUp);
+  EXPECT_EQ(GameManager::playerSavesData->Completed_Standard_Levels_Count, 0);
+  EXPECT_EQ(GameManager::playerSavesData->Failed_Levels_Count, 1);
+}
+
+TEST_F(FinishTest, AFullGaugeSwingsFromTheRightLeanToTheLeftInHalfASecond) {
+  ThrowRecord r;
+  Play(FinishWithTaps(12) + "wait 3 seconds\n", 60.0, Recorder(r));
+  ASSERT_GT(r.armedAt, 0.0);
+  ASSERT_GT(r.thrownAt, 0.0);
+  EXPECT_NEAR(r.thrownAt - r.armedAt, 0.5, 0.021) << "from +0.5 through the rest pose to -0.5, in whole fixed steps";
+}
+
+// Gauge at the release, where the victim lands and what it decides: the table of the first level.
+struct GaugeCase {
+  int taps;
+  bool wins;
+};
+
+class GaugeTableTest : public FinishTest, public ::testing::WithParamInterface<GaugeCase> {};
+
+TEST_P(GaugeTableTest, AWeakGaugeLosesAndAStrongOneWins) {
+  const GaugeCase c = GetParam();
+  ThrowRecord r;
+  Play(FinishWithTaps(c.taps) + "wait-for ReloadButton 15\n", 70.0, Recorder(r));
+  RecordProperty("gaugeAtThrow", std::to_string(r.gaugeAtThrow));
+  RecordProperty("landingX", std::to_string(r.landingX));
+  EXPECT_EQ(r.waterAt > 0.0, c.wins) << "gauge " << r.gaugeAtThrow << ", landed at x " << r.landingX;
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, GaugeTableTest,
+                         ::testing::Values(GaugeCase{0, false}, GaugeCase{4, false}, GaugeCase{8, false},
+                                           GaugeCase{12, true}, GaugeCase{20, true}));
+
+TEST_F(FinishTest, AVictimThatFallsOffBeforeTheFinishLosesOneSecondAfterItLands) {
+  ThrowRecord r;
+  bool dropped = false;
+  auto record = Recorder(r);
+  Play(std::string(kStartAndHold) + "wait 4 seconds\nwait-for ReloadButton 10\nexpect-text TapToContinue \"Tap to restart\"\n",
+       20.0, [&] {
+         record();
+         if (!dropped && time() > 3.0) {  // the sleeper rolls off the bed, sideways
+           dropped = true;
+           for (auto& body : level()._victim()->_victimRagdoll->ragdollRigidbodies) body->SetVelocity({6.0f, 2.0f, 0.0f});
+         }
+       });
+  ASSERT_GT(r.groundAt, 0.0);
+  EXPECT_LT(r.thrownAt, 0.0);
+  EXPECT_NEAR(r.outcomeAt - r.groundAt, 1.0, 0.03);
+}
+
+TEST_F(FinishTest, ARestartWhileTheOutcomeIsPendingLeavesTheNextLevelAlone) {
+  ThrowRecord r;
+  const LevelLogic* first = nullptr;
+  Play(FinishWithTaps(12) + "wait 10 frames\ntap RestartButton\nwait-for-reload 5\nwait 4 seconds\n", 70.0, [&] {
+    if (!first) first = LevelLogic::Instance.get();
+    if (LevelLogic::Instance.get() == first) Recorder(r)();
+  });
+  ASSERT_GT(r.thrownAt, 0.0) << "the restart came after the throw";
+  EXPECT_NE(LevelLogic::Instance.get(), first);
+  EXPECT_EQ(level().CurrentCameraState, LevelLogic::CameraState::Walk);
+  EXPECT_FALSE(level().finishLevelTween.IsSet()) << "no outcome reached the new level";
+  EXPECT_EQ(GameManager::playerSavesData->Completed_Standard_Levels_Count, 0);
+}
+
+}  // namespace
+}  // namespace run_test
