@@ -9,6 +9,7 @@
 #include "engine/tween/tweens.h"
 #include "game/characters/player.h"
 #include "game/core/game_manager.h"
+#include "game/core/audio_manager.h"
 
 namespace {
 constexpr int kCarriersLayer = 10;
@@ -56,6 +57,7 @@ engine::Sequence Car::_StartDelay() {
     _rigidbody->SetAngularVelocity(glm::vec3(0.0f));
   }
   moveCar = true;
+  if (auto* audio = AudioManager::Active()) audio->PlayCarPassing(transform().position());
 }
 
 void Car::FixedUpdate() {

@@ -14,6 +14,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_settings.h"
 #include "game/level/level_logic.h"
+#include "game/core/audio_manager.h"
 
 namespace {
 bool SingleTapScheme() {
@@ -170,6 +171,7 @@ void Player::CarCollision() {
   stabilazerJoint->SetEnabled(false);
   engine::Destroy(stabilazerJoint.get());
   if (_activeRagdollBehaviour) _activeRagdollBehaviour->CarCollision();
+  if (auto* audio = AudioManager::Active()) audio->PlayCarHit(ragdollHips ? ragdollHips->position() : transform().position());
   LevelLogic* level = LevelLogic::Instance.get();
   if (!level) return;
   if (level->_stratcher()) level->_stratcher()->CarCollision(*this);

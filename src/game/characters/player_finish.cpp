@@ -17,6 +17,7 @@
 #include "game/core/game_manager.h"
 #include "game/level/level_logic.h"
 #include "game/victim/victim.h"
+#include "game/core/audio_manager.h"
 
 void Player::PlayBedShakeAnimation() {
   bedShakeCoroutine = engine::Sequences::Start(_BedShake(), engine::SequenceStep::Fixed, &gameObject());
@@ -88,6 +89,7 @@ engine::Sequence Player::_TurnAndLaugh() {
   }
   co_await engine::Wait(engine::Random::Range(0.8f, 1.2f));
   if (ragdollCharAnimator) ragdollCharAnimator->SetTrigger(GameManager::HASH_ANIM_Laugh);
+  if (auto* audio = AudioManager::Active()) audio->PlayLaugh(ragdollRoot ? ragdollRoot->position() : transform().position());
   if (LevelLogic::Instance)
     for (const auto& spectator : LevelLogic::Instance->spectators())
       if (spectator) spectator->PlayLaughAnim();

@@ -13,6 +13,7 @@
 #include "game/core/gameplay_settings.h"
 #include "game/ui/ui_gameplay_screen.h"
 #include "game/ui/ui_manager.h"
+#include "game/core/audio_manager.h"
 
 namespace {
 UI_GameplayScreen* GameplayScreen() {
@@ -71,6 +72,7 @@ void StandardLevelLogic::GameplayButtonUp() {
     singleTapTween.Kill();
     for (auto& player : players())
       if (player) player->SingleTap(nullptr);
+    PlayStepSound();
     return;
   }
   for (auto& player : players())
@@ -81,6 +83,7 @@ void StandardLevelLogic::StartPlayersRun() {
   singleTapTween.Kill();
   for (auto& player : players())
     if (player) player->SingleTap([this] { NormalRun(); });
+  PlayStepSound();
 }
 
 void StandardLevelLogic::NormalRun() {
@@ -102,6 +105,11 @@ void StandardLevelLogic::FixedUpdate() {
       _stratcher()->transform().position().z >= finishTransform->position().z)
     PlayersReachedFinish();
   if (auto* screen = GameplayScreen()) screen->ProgressBarUI(Progress());
+}
+
+// The team steps as one: one step sound for all of them, where the bed is.
+void StandardLevelLogic::PlayStepSound() const {
+  if (auto* audio = AudioManager::Active()) audio->PlayStep(_stratcher() ? _stratcher()->transform().position() : glm::vec3(0.0f));
 }
 
 float StandardLevelLogic::Progress() const {

@@ -45,6 +45,7 @@ class StandardLevelLogic : public LevelLogic {
   void StartPlayersRun();
   void NormalRun();
   void PlayersReachedFinish();
+  void PlayStepSound() const;
 
   // Camera.
   void SetUpCamera();

@@ -7,6 +7,7 @@
 #include "game/core/gameplay_settings.h"
 #include "game/effects/particles_pool_system.h"
 #include "game/victim/iwaterable.h"
+#include "game/core/audio_manager.h"
 
 void WaterTrigger::Awake() {
   auto* collider = gameObject().GetComponent<engine::Collider>();
@@ -28,6 +29,7 @@ void WaterTrigger::OnTriggerEnter(engine::Collider& other) {
   if (GameplaySettings::Instance)
     ParticlesPoolSystem::CreateParticles(GameplaySettings::Instance->waterSplashFX,
                                          glm::vec3(point.x, waterTopLevel, point.z));
+  if (auto* audio = AudioManager::Active()) audio->PlaySplash(point);
   if (IWaterable* waterable = FindWaterable(other)) waterable->OnWaterEnter(waterTopLevel, buoyancyStrength, bobbingDamp);
 }
 

@@ -74,12 +74,13 @@ TEST(SoundEffectsTest, EachEffectStartsAtItsMomentOfAWonLevel) {
   }));
   ASSERT_TRUE(game.Play("wait 1 seconds"));
 
-  ASSERT_EQ(sink.names(), (std::vector<std::string>{"button_press", "button_press", "level_won", "coins"}));
+  ASSERT_EQ(sink.names(), (std::vector<std::string>{"button_press", "button_press", "step", "level_won", "coins"}));
   EXPECT_EQ(sink.played[0].frame, gameplayShown.frame) << "the start tap's click sounds as the screens swap";
   EXPECT_EQ(sink.played[1].frame, bigButtonHeld.frame) << "the big button sounds as it goes down";
-  EXPECT_EQ(sink.played[2].frame, finished.frame) << "the level's end sounds as the level ends";
+  EXPECT_EQ(sink.played[2].frame, bigButtonHeld.frame) << "and the run opens with the team's step";
+  EXPECT_EQ(sink.played[3].frame, finished.frame) << "the level's end sounds as the level ends";
   // The coins sound as the count-up starts: the amount still shows +0, and counts up right after.
-  EXPECT_EQ(sink.played[3].context, "+0 <sprite=0>");
+  EXPECT_EQ(sink.played[4].context, "+0 <sprite=0>");
   ASSERT_TRUE(earnedAfterCoins);
   EXPECT_NE(*earnedAfterCoins, "+0 <sprite=0>");
 }

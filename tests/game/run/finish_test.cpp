@@ -7,6 +7,7 @@
 #include "game/characters/player.h"
 #include "game/core/game_manager.h"
 #include "game/run/run_fixture.h"
+#include "support/recording_audio_sink.h"
 #include "game/victim/victim.h"
 #include "game/victim/victim_ragdoll.h"
 
@@ -48,6 +49,7 @@ class FinishTest : public RunFixture {
 };
 
 TEST_F(FinishTest, AFullGaugeThrowsTheVictimIntoThePondAndWinsTheLevel) {
+  testing_support::RecordingAudioSink sink;
   ThrowRecord r;
   Play(FinishWithTaps(12) + "wait-for ReloadButton 15\nexpect-text ResultText \"Level 1 Completed!\"\n", 70.0,
        Recorder(r));
@@ -60,6 +62,15 @@ TEST_F(FinishTest, AFullGaugeThrowsTheVictimIntoThePondAndWinsTheLevel) {
   RunOn(1.5);
   EXPECT_EQ(GameManager::playerSavesData->Completed_Standard_Levels_Count, 1);
   EXPECT_GT(GameManager::playerSavesData->Currency_Amount, 0) << "the level's currency is earned";
+  // The splash sounds with the water entry, the laughs after the throw.
+  auto at = [&](const std::string& name) {
+    for (const auto& p : sink.played)
+      if (p.name == name) return p.frame;
+    return -1;
+  };
+  EXPECT_GE(at("splash"), 0);
+  EXPECT_GE(at("laugh"), 0);
+  EXPECT_LT(at("splash"), at("laugh")) << "the carriers laugh after the splash, over a second after letting go";
 }
 
 TEST_F(FinishTest, WithoutATapTheVictimDropsBesideTheCarriersGetsUpAngryAndTheLevelIsLost) {
