@@ -116,7 +116,7 @@ TEST_P(GaugeTableTest, AWeakGaugeLosesAndAStrongOneWins) {
 
 INSTANTIATE_TEST_SUITE_P(Taps, GaugeTableTest,
                          ::testing::Values(GaugeCase{0, false}, GaugeCase{4, false}, GaugeCase{8, false},
-                                           GaugeCase{12, true}, GaugeCase{20, true}));
+                                           GaugeCase{12, true}, GaugeCase{15, true}));
 
 TEST_F(FinishTest, AVictimThatFallsOffBeforeTheFinishLosesOneSecondAfterItLands) {
   ThrowRecord r;
