@@ -17,6 +17,8 @@ constexpr float kFinishZ = 40.0f;  // the first level's finish line
 
 struct RunRecord {
   double finishTime = -1.0;
+  // At the step the bed crossed the line: taps off, walks stopped, brakes on, hands loosened.
+  bool tapOffAtTheLine = false, walksStoppedAtTheLine = false, brakingAtTheLine = false, handsFreeAtTheLine = false;
   float lowestHips = 10.0f;
   float lowestBed = 10.0f, highestBed = -10.0f;
   bool victimLeftTheBed = false;
@@ -30,7 +32,18 @@ class RunTest : public RunFixture {
     return [this, &r] {
       r.bedTrack.push_back(bedPosition());
       if (level().CurrentCameraState != LevelLogic::CameraState::Walk) {
-        if (r.finishTime < 0) r.finishTime = time();
+        if (r.finishTime < 0) {
+          r.finishTime = time();
+          r.tapOffAtTheLine = GameManager::Instance->currentControlState == GameManager::ControlState::TapOff;
+          r.walksStoppedAtTheLine = r.brakingAtTheLine = true;
+          for (auto& p : players()) {
+            r.walksStoppedAtTheLine = r.walksStoppedAtTheLine && !p->walkAnimationIsOn;
+            r.brakingAtTheLine = r.brakingAtTheLine && p->stabilazerDragTween.IsActive();
+          }
+          r.handsFreeAtTheLine = true;
+          for (auto& joint : bed().handJoints)
+            r.handsFreeAtTheLine = r.handsFreeAtTheLine && joint->angularXMotion() == engine::ConfigurableJointMotion::Free;
+        }
         return;
       }
       if (time() < 0.5) return;  // the team settles into the bed's hands
@@ -60,8 +73,13 @@ TEST_F(RunTest, HoldingFromTheLaunchTapCarriesTheBedAcrossTheFinishLine) {
   EXPECT_GT(r.lowestBed, 0.7f) << "the bed stayed in its carrying band, far above the ground";
   EXPECT_LT(r.highestBed, 1.2f);
   EXPECT_FALSE(r.victimLeftTheBed);
-  // At the finish: the phase, the taps switched off, the walk stopped, the brake on, the bar full.
+  EXPECT_TRUE(r.tapOffAtTheLine);
+  EXPECT_TRUE(r.walksStoppedAtTheLine);
+  EXPECT_TRUE(r.brakingAtTheLine);
+  EXPECT_TRUE(r.handsFreeAtTheLine);
+  // Once they rest: the phase, the bar full, every stabiliser still, the taps on for the gauge.
   EXPECT_EQ(level().CurrentCameraState, LevelLogic::CameraState::PlayersReachedFinish);
+  EXPECT_EQ(GameManager::Instance->currentControlState, GameManager::ControlState::TapOn);
   EXPECT_FLOAT_EQ(level().Progress(), 1.0f);
   for (auto& p : players()) {
     EXPECT_FALSE(p->walkAnimationIsOn);
