@@ -7,6 +7,7 @@
 #include "game/core/gameplay_settings.h"
 #include "game/effects/particles_pool_system.h"
 #include "game/victim/iwaterable.h"
+#include "engine/physics/rigidbody.h"
 #include "game/core/audio_manager.h"
 
 void WaterTrigger::Awake() {
@@ -29,7 +30,9 @@ void WaterTrigger::OnTriggerEnter(engine::Collider& other) {
   if (GameplaySettings::Instance)
     ParticlesPoolSystem::CreateParticles(GameplaySettings::Instance->waterSplashFX,
                                          glm::vec3(point.x, waterTopLevel, point.z));
-  if (auto* audio = AudioManager::Active()) audio->PlaySplash(point);
+  // Only an impact is heard: a prop that starts the level afloat enters without a sound.
+  const engine::Rigidbody* body = other.attachedRigidbody();
+  if (auto* audio = AudioManager::Active(); audio && body && body->velocity().y < -1.0f) audio->PlaySplash(point);
   if (IWaterable* waterable = FindWaterable(other)) waterable->OnWaterEnter(waterTopLevel, buoyancyStrength, bobbingDamp);
 }
 
