@@ -6,8 +6,15 @@
 #include "app/options.h"
 #include "engine/content/check_content.h"
 #include "engine/content/content_error.h"
+#include "engine/content/registry.h"
 
 int main(int argc, char** argv) {
+  try {
+    engine::ComponentRegistry::CheckUniqueNames();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bedlam: %s\n", e.what());
+    return 1;
+  }
   std::string error;
   auto options = ParseOptions(argc, argv, error);
   if (!options) {

@@ -59,6 +59,10 @@ std::shared_ptr<void> Assets::LoadAs(std::type_index type, const std::string& pa
   std::shared_ptr<void> asset;
   try {
     asset = typeIt->second.load(path, ctx);
+  } catch (const json::exception& e) {
+    // A value of an unexpected kind that no reader checked: an error of this file, not a crash.
+    ctx.ErrorText("content of the kinds this " + typeIt->second.name + " file takes", std::string("an error: ") + e.what());
+    asset = nullptr;
   } catch (...) {
     Loading().erase(path);
     ctx.SetLocation(savedFile, savedPointer);

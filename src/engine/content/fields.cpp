@@ -1,7 +1,11 @@
 #include "engine/content/fields.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/content/registry.h"
@@ -23,6 +27,15 @@ bool ReadValue(const json& j, int& out, ReadContext& ctx) {
     ctx.Error("an integer", j);
     return false;
   }
+  // Wider numbers are refused, never cut to their low bits.
+  const bool fits = j.is_number_unsigned()
+                        ? j.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                        : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                              j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+  if (!fits) {
+    ctx.Error("an integer from -2147483648 to 2147483647", j);
+    return false;
+  }
   out = j.get<int>();
   return true;
 }
@@ -39,8 +52,19 @@ bool ReadValue(const json& j, double& out, ReadContext& ctx) {
 bool ReadValue(const json& j, float& out, ReadContext& ctx) {
   double d = 0;
   if (!ReadValue(j, d, ctx)) return false;
+  if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) {
+    ctx.Error("a number that fits a float", j);
+    return false;
+  }
   out = float(d);
   return true;
+}
+
+std::string FormatBound(double value) {
+  if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string((long long)value);
+  std::ostringstream text;
+  text << value;
+  return text.str();
 }
 
 bool ReadValue(const json& j, std::string& out, ReadContext& ctx) {
@@ -60,7 +84,7 @@ bool ReadFloats(const json& j, float* out, ReadContext& ctx, const char* what) {
     return false;
   }
   for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number()) {
+    if (!j[i].is_number() || !(std::fabs(j[i].get<double>()) <= double(std::numeric_limits<float>::max()))) {
       ctx.Error(what, j);
       return false;
     }
@@ -251,21 +275,49 @@ bool ReadEventBindings(const json& j, ReadContext& ctx, std::type_index signatur
   return ok;
 }
 
-bool ReadJsonFile(const std::string& contentPath, json& out, ReadContext& ctx) {
-  std::ifstream in(Content::FullPath(contentPath), std::ios::binary);
-  if (!in) {
-    ctx.ErrorText("a readable file", "\"" + contentPath + "\" missing or unreadable");
-    return false;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
+bool ParseJsonText(const std::string& text, json& out, ReadContext& ctx) {
+  bool tooDeep = false;
   try {
-    out = json::parse(buffer.str());
+    // The callback sees every value with its depth; deeper parts are dropped as they are read,
+    // so a hostile file costs no more than its size.
+    out = json::parse(text, [&tooDeep](int depth, json::parse_event_t, json&) {
+      if (depth > kMaxJsonDepth) tooDeep = true;
+      return depth <= kMaxJsonDepth;
+    });
   } catch (const json::parse_error& e) {
     ctx.ErrorText("valid JSON", std::string("a syntax error: ") + e.what());
     return false;
   }
+  if (tooDeep) {
+    out = json();
+    ctx.ErrorText("arrays and objects nested at most " + std::to_string(kMaxJsonDepth) + " deep", "deeper nesting");
+    return false;
+  }
   return true;
+}
+
+bool ReadJsonFile(const std::string& contentPath, json& out, ReadContext& ctx) {
+  const std::string full = Content::FullPath(contentPath);
+  std::error_code ec;
+  const auto status = std::filesystem::status(full, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    ctx.ErrorText("a readable file", "\"" + contentPath + "\", which is not a regular file");
+    return false;
+  }
+  std::ifstream in(full, std::ios::binary);
+  if (!in) {
+    ctx.ErrorText("a readable file", "\"" + contentPath + "\" missing or unreadable");
+    return false;
+  }
+  const auto size = std::filesystem::file_size(full, ec);
+  if (!ec && size > kMaxContentFileBytes) {
+    ctx.ErrorText("a file of at most " + std::to_string(kMaxContentFileBytes >> 20) + " MiB",
+                  "\"" + contentPath + "\" of " + std::to_string(size) + " bytes");
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return ParseJsonText(buffer.str(), out, ctx);
 }
 
 }  // namespace engine

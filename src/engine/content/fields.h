@@ -160,12 +160,16 @@ bool ReadValue(const json& j, Event<Args...>& out, ReadContext& ctx) {
                            });
 }
 
+// A bound as content writes it: whole numbers without a fraction.
+std::string FormatBound(double value);
+
 template <class Owner>
 class FieldTable {
  public:
   struct FieldDesc {
     std::string name;
     std::function<bool(Owner&, const json&, ReadContext&)> read;
+    bool required = false;  // must be given, and not null
   };
   struct MethodDesc {
     std::string name;
@@ -184,6 +188,25 @@ class FieldTable {
   // A field read by a function of the caller's, for values that need more than one member.
   FieldTable& Custom(const char* name, std::function<bool(Owner&, const json&, ReadContext&)> read) {
     fields.push_back({name, std::move(read)});
+    return *this;
+  }
+  // The field just declared must be given and not null: a reference its owner cannot work
+  // without. Missing or null, it is a content error rather than a crash at start.
+  FieldTable& Required() {
+    fields.back().required = true;
+    return *this;
+  }
+  // The numbers of the field just declared must lie in [lo, hi]: counts and sizes that allocate
+  // or loop get a sane bound here, so bad content fails at load and not in the allocator.
+  FieldTable& Range(double lo, double hi) {
+    FieldDesc& f = fields.back();
+    f.read = [read = std::move(f.read), lo, hi](Owner& o, const json& j, ReadContext& ctx) {
+      if (j.is_number() && !(j.get<double>() >= lo && j.get<double>() <= hi)) {
+        ctx.Error("a number from " + FormatBound(lo) + " to " + FormatBound(hi), j);
+        return false;
+      }
+      return read(o, j, ctx);
+    };
     return *this;
   }
   template <class C, class... Args>
@@ -225,6 +248,14 @@ class FieldTable {
                       "the unknown member \"" + key + "\"");
         ok = false;
       }
+    }
+    for (const auto& f : fields) {
+      if (!f.required) continue;
+      const auto it = j.find(f.name);
+      if (it != j.end() && !it->is_null()) continue;
+      auto scope = ctx.At(f.name);
+      ctx.ErrorText("a value for the required field \"" + f.name + "\"", it == j.end() ? "nothing" : "null");
+      ok = false;
     }
     return ok;
   }
@@ -268,7 +299,15 @@ bool ReadValue(const json& j, std::vector<T>& out, ReadContext& ctx) {
   return ok;
 }
 
+// Content files may nest arrays and objects this deep at most: deeper files are refused with a
+// clear error before any recursive code sees them.
+inline constexpr int kMaxJsonDepth = 256;
+
 // Reads a whole JSON file below the content folder; records a parse error with its position.
+// Only regular files of at most kMaxContentFileBytes are read.
+inline constexpr std::size_t kMaxContentFileBytes = 64u << 20;
 bool ReadJsonFile(const std::string& contentPath, json& out, ReadContext& ctx);
+// Parses JSON text, refusing nesting deeper than kMaxJsonDepth; records the error.
+bool ParseJsonText(const std::string& text, json& out, ReadContext& ctx);
 
 }  // namespace engine

@@ -13,6 +13,10 @@ namespace {
 const char* kNodeKeys[] = {"name", "tag", "layer", "active", "transform", "components",
                            "children", "template", "overrides", "$file", "$pointer"};
 
+// Deeper trees are content errors: they would only come from a mistake or a hostile file, and
+// every pass over a tree (building, destroying, writing transforms) recurses over its depth.
+constexpr int kMaxTemplateDepth = 100;
+
 bool KnownNodeKey(const std::string& key) {
   for (const char* k : kNodeKeys)
     if (key == k) return true;
@@ -60,9 +64,9 @@ json* FindNode(json& node, std::string_view path) {
     const auto slash = path.find('/');
     const std::string_view name = path.substr(0, slash);
     json* next = nullptr;
-    if (current->contains("children")) {
+    if (current->is_object() && current->contains("children") && (*current)["children"].is_array()) {
       for (auto& child : (*current)["children"]) {
-        if (child.value("name", std::string()) == name) {
+        if (TextMember(child, "name") == name) {
           next = &child;
           break;
         }
@@ -98,17 +102,17 @@ void ApplyComponentOverrides(json& node, const json& overrides, ReadContext& ctx
       typeName = typeName.substr(0, open);
     }
     json* found = nullptr;
-    if (node.contains("components")) {
+    if (node.contains("components") && node["components"].is_array()) {
       int seen = 0;
       for (auto& c : node["components"]) {
-        if (c.value("type", std::string()) == typeName && seen++ == index) {
+        if (TextMember(c, "type") == typeName && seen++ == index) {
           found = &c;
           break;
         }
       }
     }
     if (!found) {
-      ctx.ErrorText("a \"" + typeName + "\" component to override", "none on \"" + node.value("name", std::string()) + "\"");
+      ctx.ErrorText("a \"" + typeName + "\" component to override", "none on \"" + TextMember(node, "name") + "\"");
       continue;
     }
     if (!it.value().is_object()) {
@@ -139,10 +143,16 @@ void ApplyOverride(json& node, const json& patch, ReadContext& ctx) {
 }
 
 // Expands nested templates below `node`, written in `file` at `pointer`, placed at `path`
-// (names from the outermost root) in the tree being built.
-json Expand(const json& node, ReadContext& ctx, const std::string& path, bool isRoot) {
+// (names from the outermost root) in the tree being built, `depth` objects below the root.
+// `height` receives the number of object levels of the expanded node (1 for a leaf).
+json Expand(const json& node, ReadContext& ctx, const std::string& path, bool isRoot, int depth, int& height) {
+  height = 1;
   if (!node.is_object()) {
     ctx.Error("an object (a template node)", node);
+    return json::object();
+  }
+  if (depth >= kMaxTemplateDepth) {
+    ctx.ErrorText("objects nested at most " + std::to_string(kMaxTemplateDepth) + " deep", "deeper nesting");
     return json::object();
   }
   for (auto it = node.begin(); it != node.end(); ++it) {
@@ -163,6 +173,13 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
     }
     auto nested = Assets::Load<Template>(ref.get<std::string>(), ctx);
     if (!nested) return json::object();
+    if (depth + nested->height() > kMaxTemplateDepth) {
+      ctx.ErrorText("objects nested at most " + std::to_string(kMaxTemplateDepth) + " deep",
+                    "\"" + ref.get<std::string>() + "\" of " + std::to_string(nested->height()) + " levels placed " +
+                        std::to_string(depth) + " deep");
+      return json::object();
+    }
+    height = nested->height();
     out = nested->root();
   } else {
     out = json::object();
@@ -172,7 +189,14 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
   const bool copied = node.contains("template");
   for (const char* key : {"name", "tag", "layer", "active"})
     if (node.contains(key)) out[key] = node[key];
-  if (!out.contains("name")) out["name"] = "GameObject";
+  if (!out["name"].is_string()) {
+    // Paths and references are made of names: a name must be a text before anything uses it.
+    if (node.contains("name")) {
+      auto scope = ctx.At("name");
+      ctx.Error("a text", node["name"]);
+    }
+    out["name"] = "GameObject";
+  }
   if (node.contains("transform")) {
     auto scope = ctx.At("transform");
     if (copied)
@@ -207,7 +231,9 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
       if (!out.contains("children")) out["children"] = json::array();
       for (std::size_t i = 0; i < node["children"].size(); ++i) {
         auto childScope = ctx.At(i);
-        out["children"].push_back(Expand(node["children"][i], ctx, myPath, false));
+        int childHeight = 0;
+        out["children"].push_back(Expand(node["children"][i], ctx, myPath, false, depth + 1, childHeight));
+        height = std::max(height, childHeight + 1);
       }
     }
   }
@@ -261,6 +287,8 @@ void ReadTransform(Transform& t, const json& j, ReadContext& ctx) {
   }
 }
 
+void BuildMembers(const json& node, GameObject& object, Build& build);
+
 GameObject& BuildNode(const json& node, Transform* parent, Build& build) {
   ReadContext& ctx = build.ctx;
   ctx.SetLocation(node.value("$file", std::string()), node.value("$pointer", std::string()));
@@ -271,6 +299,17 @@ GameObject& BuildNode(const json& node, Transform* parent, Build& build) {
   }
   Scene& scene = *Scene::Active();
   GameObject& object = scene.CreateObject(name, parent);
+  try {
+    BuildMembers(node, object, build);
+  } catch (const json::exception& e) {
+    // A value of an unexpected kind that no check caught: an error of this file, not a crash.
+    ctx.ErrorText("content of the kinds described in the template format", std::string("an error: ") + e.what());
+  }
+  return object;
+}
+
+void BuildMembers(const json& node, GameObject& object, Build& build) {
+  ReadContext& ctx = build.ctx;
   if (node.contains("tag")) {
     auto scope = ctx.At("tag");
     std::string tag;
@@ -328,7 +367,6 @@ GameObject& BuildNode(const json& node, Transform* parent, Build& build) {
   }
   if (node.contains("children") && node["children"].is_array())
     for (const json& child : node["children"]) BuildNode(child, &object.transform(), build);
-  return object;
 }
 
 void ResolveReferences(GameObject& root, Build& build) {
@@ -367,9 +405,25 @@ const std::string& Template::name() const {
 }
 
 bool Template::RootHasComponent(std::string_view typeName) const {
-  if (!root_.contains("components")) return false;
+  if (!root_.contains("components") || !root_["components"].is_array()) return false;
   for (const auto& c : root_["components"])
-    if (c.is_object() && c.value("type", std::string()) == typeName) return true;
+    if (TextMember(c, "type") == typeName) return true;
+  return false;
+}
+
+bool Template::HasComponentAnywhere(std::string_view typeName) const {
+  // Breadth first over the expanded tree, so no depth of nesting can overflow the stack.
+  std::vector<const json*> open{&root_};
+  while (!open.empty()) {
+    const json& node = *open.back();
+    open.pop_back();
+    if (!node.is_object()) continue;
+    if (const auto c = node.find("components"); c != node.end() && c->is_array())
+      for (const auto& component : *c)
+        if (TextMember(component, "type") == typeName) return true;
+    if (const auto children = node.find("children"); children != node.end() && children->is_array())
+      for (const auto& child : *children) open.push_back(&child);
+  }
   return false;
 }
 
@@ -389,7 +443,13 @@ std::shared_ptr<Template> Template::FromJson(json tree, const std::string& sourc
   t->path_ = source;
   const std::string savedFile = ctx.file(), savedPointer = ctx.pointer();
   ctx.SetLocation(source, "");
-  t->root_ = Expand(tree, ctx, "", true);
+  try {
+    t->root_ = Expand(tree, ctx, "", true, 0, t->height_);
+  } catch (const json::exception& e) {
+    // A value of an unexpected kind that no check above caught: an error of this file, not a crash.
+    ctx.ErrorText("content of the kinds described in the template format", std::string("an error: ") + e.what());
+    t->root_ = json::object();
+  }
   ctx.SetLocation(savedFile, savedPointer);
   return t;
 }
@@ -400,6 +460,17 @@ GameObject& InstantiatePlaced(const Template& source, Transform* parent, const g
                               const glm::quat* rotation) {
   std::vector<ContentError> errors;
   ReadContext ctx(errors, source.path());
+  // A template whose objects create it again as they wake (a level holding the game scene)
+  // would never end: the second creation is a content error.
+  static std::vector<const Template*> creating;
+  if (std::find(creating.begin(), creating.end(), &source) != creating.end())
+    throw ContentException({{source.path(), "", "a template that does not create itself while it is created",
+                             "a second creation of it (does it hold the scene that creates it?)"}});
+  creating.push_back(&source);
+  struct Leave {
+    const Template* t;
+    ~Leave() { creating.erase(std::find(creating.begin(), creating.end(), t)); }
+  } leave{&source};
   Scene& scene = *Scene::Active();
   scene.BeginCreation();
   GameObject* root = BuildAll(source, parent, ctx);
@@ -408,7 +479,14 @@ GameObject& InstantiatePlaced(const Template& source, Transform* parent, const g
     throw ContentException(errors);
   }
   if (position && rotation) root->transform().SetPositionAndRotation(*position, *rotation);
-  scene.EndCreation(*root);
+  Ref<GameObject> made(root);
+  try {
+    scene.EndCreation(*root);
+  } catch (...) {
+    // What failed while waking leaves nothing half made behind.
+    if (GameObject* half = made.get()) scene.DestroyImmediate(*half);
+    throw;
+  }
   return *root;
 }
 }  // namespace
