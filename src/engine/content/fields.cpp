@@ -284,7 +284,9 @@ bool ParseJsonText(const std::string& text, json& out, ReadContext& ctx) {
       if (depth > kMaxJsonDepth) tooDeep = true;
       return depth <= kMaxJsonDepth;
     });
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors, and numbers too large for a double (1e999), which the parser reports as
+    // out of range rather than as a syntax error.
     ctx.ErrorText("valid JSON", std::string("a syntax error: ") + e.what());
     return false;
   }

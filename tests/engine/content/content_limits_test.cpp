@@ -95,11 +95,15 @@ struct Fault {
   std::string text;     // main.json
   std::string pointer;  // where the error points
   const char* found;    // part of what the error says it found
-  const char* extraFile = nullptr;
+  const char* extraFile;
   std::string extraText;
   // Building without running cannot see what only waking does; the game's own checks list the
   // one case of it that content can make (a level holding the game scene).
-  bool checkerLists = true;
+  bool checkerLists;
+  Fault(const char* name, const char* file, std::string text, std::string pointer, const char* found,
+        const char* extraFile = nullptr, std::string extraText = "", bool checkerLists = true)
+      : name(name), file(file), text(std::move(text)), pointer(std::move(pointer)), found(found), extraFile(extraFile),
+        extraText(std::move(extraText)), checkerLists(checkerLists) {}
   friend void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 };
 
@@ -170,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
               R"({ "components": [ { "type": "SelfSpawner", "spawn": "main.json" } ] })", "", "second creation", nullptr,
               "", false},
         Fault{"ObjectsNestedTooDeep", "main.json", Nested(120), Repeat("/children/0", 100), "deeper nesting"},
+        Fault{"NumberTooLargeForADouble", "main.json", R"({ "layer": 1e999 })", "", "syntax error"},
         Fault{"JsonNestedTooDeep", "main.json",
               R"({ "name": )" + std::string(300, '[') + std::string(300, ']') + " }", "", "deeper nesting"}),
     [](const auto& info) { return std::string(info.param.name); });
