@@ -157,6 +157,7 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
     UIManager::Instance->AddEarnedCurrency(StandardLevelReward(currentLevelProperties_.currentLevelNumber));
   if (showFinishUI && UIManager::Instance) UIManager::Instance->ShowFinishScreen();
   engine::Analytics::GameFinished(win, 0, std::to_string(currentLevelProperties_.currentLevelNumber));
+  if (!playerSavesData || !GameplaySettings::Instance) return;  // a manager that never started a level
 
   PlayerSavesData& saves = *playerSavesData;
   if (currentLevelProperties_.Type == LoadedLevelProperties::LevelType::Bonus) {
@@ -227,6 +228,7 @@ void GameManager::SetSceneColors(bool bonusLevel, bool randomLevel, bool random,
 }
 
 void GameManager::SetColorPreset(int index) {
+  if (!GameplaySettings::Instance) return;
   auto& presets = GameplaySettings::Instance->sceneColors;
   if (index < 0 || index >= int(presets.size())) return;
   currentColorPresetIndex_ = index;

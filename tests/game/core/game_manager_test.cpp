@@ -246,3 +246,15 @@ TEST_F(BadLevelsInTheLists, AreListedByTheContentCheck) {
   EXPECT_TRUE(listed("/MainLevelsList/1", "settings/gameplay_settings.json", "game manager")) << all;
   EXPECT_TRUE(listed("/children/0/layer", "levels/broken.json", "4294967297")) << all;
 }
+
+TEST_F(GameManagerTest, AManagerMadeInCodeWithoutSettingsSaysSoAndStartsNoLevel) {
+  engine::Log::Capture log;
+  GameplaySettings::Instance.reset();
+  GameManager& manager = world.scene().CreateObject("Game Manager").AddComponent<GameManager>();
+  EXPECT_TRUE(log.HasWarning("GAMEPLAY SETTINGS ARE MISSING!"));
+  EXPECT_EQ(GameManager::Instance.get(), &manager);
+  manager.SetColorPreset(0);
+  manager.PlayerFinishedLevel(true, true);
+  world.Frames(2);
+  EXPECT_FALSE(std::filesystem::exists(data.File("savesData.json"))) << "nothing was played, nothing saved";
+}
