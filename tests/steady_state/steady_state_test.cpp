@@ -93,6 +93,20 @@ TEST(SteadyStateTest, APhysicsStepAllocatesNothing) {
   Content::SetRoot(BEDLAM_CONTENT_DIR);
 }
 
+// A ragdoll lying where it fell, its drives short of their targets, as the victim after a lost
+// level: asleep, it stays asleep, and so its bodies stop moving between Bullet's broadphase trees.
+TEST(SteadyStateTest, ARagdollAtRestAllocatesNothing) {
+  TestWorld world;
+  Content::SetRoot(TestDataPath(""));
+  world.Spawn(R"({ "name": "Ground", "layer": 8, "transform": { "position": [0, -0.5, 0] },
+                   "components": [ { "type": "BoxCollider", "size": [100, 1, 100] } ] })");
+  auto ragdoll = Assets::LoadOrThrow<Template>("physics/humanoid_ragdoll.json");
+  for (int i = 0; i < 2; ++i) Instantiate(*ragdoll, glm::vec3(2.0f * float(i), 1.0f, 0.0f), glm::quat(1, 0, 0, 0));
+  world.FixedSteps(1500);  // fallen and come to rest
+  EXPECT_EQ(AllocationsOf([&] { world.FixedSteps(500); }), 0);
+  Content::SetRoot(BEDLAM_CONTENT_DIR);
+}
+
 TEST(SteadyStateTest, AnAnimatorPassAllocatesNothing) {
   TestWorld world;
   auto walker = Assets::LoadOrThrow<Template>("characters/carrier_animated.json");
