@@ -82,7 +82,8 @@ def huge_particle_count(root):
 
 
 def layer_beyond_32_bits(level, root):
-    level["children"].append({"name": "Sign", "layer": 4294967297})
+    # On a copy of a part: the error names the level that placed it, not the part.
+    level["children"][0]["layer"] = 4294967297
 
 
 def scene_inside_level(level, root):

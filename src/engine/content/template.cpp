@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 const char* kNodeKeys[] = {"name", "tag", "layer", "active", "transform", "components",
-                           "children", "template", "overrides", "$file", "$pointer"};
+                           "children", "template", "overrides", "$file", "$pointer", "$at"};
 
 // Deeper trees are content errors: they would only come from a mistake or a hostile file, and
 // every pass over a tree (building, destroying, writing transforms) recurses over its depth.
@@ -79,6 +79,39 @@ json* FindNode(json& node, std::string_view path) {
   return current;
 }
 
+// A copy's name, tag, layer, active and transform may come from the node that placed it or from
+// an override, not from the copied file: "$at" keeps where each was written, for messages.
+void NoteLocation(json& node, const char* key, const std::string& file, const std::string& pointer) {
+  if (!node.contains("$at") || !node["$at"].is_object()) node["$at"] = json::object();
+  node["$at"][key] = json::array({file, pointer});
+}
+
+// Points the context at a node member for the scope's lifetime: where "$at" says it was written,
+// or below the node's own location.
+class MemberLocation {
+ public:
+  MemberLocation(ReadContext& ctx, const json& node, const char* key)
+      : ctx_(ctx), file_(ctx.file()), pointer_(ctx.pointer()) {
+    const auto at = node.find("$at");
+    if (at != node.end() && at->is_object()) {
+      const auto where = at->find(key);
+      if (where != at->end() && where->is_array() && where->size() == 2 && (*where)[0].is_string() &&
+          (*where)[1].is_string()) {
+        ctx.SetLocation((*where)[0].get<std::string>(), (*where)[1].get<std::string>());
+        return;
+      }
+    }
+    ctx.SetLocation(file_, pointer_ + "/" + key);
+  }
+  ~MemberLocation() { ctx_.SetLocation(file_, pointer_); }
+  MemberLocation(const MemberLocation&) = delete;
+  MemberLocation& operator=(const MemberLocation&) = delete;
+
+ private:
+  ReadContext& ctx_;
+  std::string file_, pointer_;
+};
+
 void MergeTransform(json& target, const json& patch, ReadContext& ctx) {
   if (!patch.is_object()) {
     ctx.Error("a transform {\"position\", \"rotation\", \"scale\"}", patch);
@@ -131,13 +164,15 @@ void ApplyOverride(json& node, const json& patch, ReadContext& ctx) {
   for (auto it = patch.begin(); it != patch.end(); ++it) {
     auto scope = ctx.At(it.key());
     const std::string& key = it.key();
-    if (key == "transform")
+    if (key == "transform") {
       MergeTransform(node["transform"], it.value(), ctx);
-    else if (key == "components")
+      NoteLocation(node, "transform", ctx.file(), ctx.pointer());
+    } else if (key == "components") {
       ApplyComponentOverrides(node, it.value(), ctx);
-    else if (key == "name" || key == "tag" || key == "layer" || key == "active")
+    } else if (key == "name" || key == "tag" || key == "layer" || key == "active") {
       node[key] = it.value();
-    else
+      NoteLocation(node, key.c_str(), ctx.file(), ctx.pointer());
+    } else
       ctx.ErrorText("\"name\", \"tag\", \"layer\", \"active\", \"transform\" or \"components\"", "\"" + key + "\"");
   }
 }
@@ -164,7 +199,8 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
   }
   json out;
   const std::string here = ctx.pointer();
-  if (node.contains("template")) {
+  const bool copied = node.contains("template");
+  if (copied) {
     auto scope = ctx.At("template");
     const json& ref = node["template"];
     if (!ref.is_string()) {
@@ -186,9 +222,11 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
     out["$file"] = ctx.file();
     out["$pointer"] = here;
   }
-  const bool copied = node.contains("template");
-  for (const char* key : {"name", "tag", "layer", "active"})
-    if (node.contains(key)) out[key] = node[key];
+  for (const char* key : {"name", "tag", "layer", "active"}) {
+    if (!node.contains(key)) continue;
+    out[key] = node[key];
+    if (copied) NoteLocation(out, key, ctx.file(), here + "/" + key);
+  }
   if (!out["name"].is_string()) {
     // Paths and references are made of names: a name must be a text before anything uses it.
     if (node.contains("name")) {
@@ -199,9 +237,10 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
   }
   if (node.contains("transform")) {
     auto scope = ctx.At("transform");
-    if (copied)
+    if (copied) {
       MergeTransform(out["transform"], node["transform"], ctx);
-    else
+      NoteLocation(out, "transform", ctx.file(), ctx.pointer());
+    } else
       out["transform"] = node["transform"];
   }
   const std::string myPath = isRoot ? std::string() : JoinPath(path, out["name"].get<std::string>());
@@ -311,12 +350,12 @@ GameObject& BuildNode(const json& node, Transform* parent, Build& build) {
 void BuildMembers(const json& node, GameObject& object, Build& build) {
   ReadContext& ctx = build.ctx;
   if (node.contains("tag")) {
-    auto scope = ctx.At("tag");
+    MemberLocation at(ctx, node, "tag");
     std::string tag;
     if (ReadValue(node["tag"], tag, ctx)) object.SetTag(tag);
   }
   if (node.contains("layer")) {
-    auto scope = ctx.At("layer");
+    MemberLocation at(ctx, node, "layer");
     int layer = 0;
     if (ReadValue(node["layer"], layer, ctx)) {
       if (layer < 0 || layer > 31)
@@ -326,12 +365,12 @@ void BuildMembers(const json& node, GameObject& object, Build& build) {
     }
   }
   if (node.contains("active")) {
-    auto scope = ctx.At("active");
+    MemberLocation at(ctx, node, "active");
     bool active = true;
     if (ReadValue(node["active"], active, ctx)) object.SetActive(active);
   }
   if (node.contains("transform")) {
-    auto scope = ctx.At("transform");
+    MemberLocation at(ctx, node, "transform");
     ReadTransform(object.transform(), node["transform"], ctx);
   }
   if (node.contains("components") && node["components"].is_array()) {
