@@ -49,10 +49,14 @@ bool ReadValue(const json& j, double& out, ReadContext& ctx) {
   return true;
 }
 
+bool IsFloat(const json& j) {
+  return j.is_number() && std::fabs(j.get<double>()) <= double(std::numeric_limits<float>::max());
+}
+
 bool ReadValue(const json& j, float& out, ReadContext& ctx) {
   double d = 0;
   if (!ReadValue(j, d, ctx)) return false;
-  if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) {
+  if (!IsFloat(j)) {
     ctx.Error("a number that fits a float", j);
     return false;
   }
@@ -84,7 +88,7 @@ bool ReadFloats(const json& j, float* out, ReadContext& ctx, const char* what) {
     return false;
   }
   for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number() || !(std::fabs(j[i].get<double>()) <= double(std::numeric_limits<float>::max()))) {
+    if (!IsFloat(j[i])) {
       ctx.Error(what, j);
       return false;
     }
@@ -142,7 +146,7 @@ bool ReadValue(const json& j, AnimationCurve& out, ReadContext& ctx) {
   for (std::size_t i = 0; i < j.size(); ++i) {
     auto scope = ctx.At(i);
     const json& k = j[i];
-    if (k.is_array() && k.size() == 2 && k[0].is_number() && k[1].is_number()) {
+    if (k.is_array() && k.size() == 2 && IsFloat(k[0]) && IsFloat(k[1])) {
       points.emplace_back(k[0].get<float>(), k[1].get<float>());
     } else if (k.is_object() && k.contains("time") && k.contains("value")) {
       explicitTangents = true;

@@ -48,6 +48,9 @@ const char* EnumName(E value) {
   return "";
 }
 
+// A number a float can hold: JSON also writes 1e300, which a float cannot.
+bool IsFloat(const json& j);
+
 bool ReadValue(const json& j, bool& out, ReadContext& ctx);
 bool ReadValue(const json& j, int& out, ReadContext& ctx);
 bool ReadValue(const json& j, float& out, ReadContext& ctx);

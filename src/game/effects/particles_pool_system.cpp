@@ -15,7 +15,7 @@ glm::quat TemplateRotation(const engine::Template& t) {
   const engine::json& root = t.root();
   if (root.contains("transform") && root["transform"].contains("rotation")) {
     const auto& r = root["transform"]["rotation"];
-    if (r.is_array() && r.size() == 3 && r[0].is_number() && r[1].is_number() && r[2].is_number())
+    if (r.is_array() && r.size() == 3 && engine::IsFloat(r[0]) && engine::IsFloat(r[1]) && engine::IsFloat(r[2]))
       return engine::QuatFromEuler({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()});
   }
   return glm::quat(1, 0, 0, 0);
