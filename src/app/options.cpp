@@ -61,7 +61,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       char* end = nullptr;
       const double s = std::strtod(v.c_str(), &end);
       // Finite, and few enough that the frames they make fit the frame counter.
-      if (v.find_first_not_of("0123456789.eE+-") != std::string::npos || v.empty() || !end || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMostSeconds) {
+      const bool decimal = !v.empty() && v.find_first_not_of("0123456789.eE+-") == std::string::npos;
+      if (!decimal || !end || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMostSeconds) {
         error = "--seconds needs a number of seconds from 0 to " + std::to_string(int(kMostSeconds)) + ", not \"" + v + "\"";
         return std::nullopt;
       }

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
-#include <string_view>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
