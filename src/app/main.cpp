@@ -11,6 +11,7 @@
 int main(int argc, char** argv) {
   try {
     engine::ComponentRegistry::CheckUniqueNames();
+    engine::Assets::CheckUniqueNames();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bedlam: %s\n", e.what());
     return 1;

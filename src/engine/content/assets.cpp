@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <set>
+#include <stdexcept>
+#include <vector>
 
 #include "engine/content/content_error.h"
 
@@ -88,5 +90,24 @@ bool Assets::LoadByTypeName(const std::string& typeName, const std::string& path
 }
 
 void Assets::Clear() { Cache().clear(); }
+
+namespace {
+std::vector<std::string>& NameClashes() {
+  static std::vector<std::string> clashes;
+  return clashes;
+}
+}  // namespace
+
+void Assets::NoteName(std::type_index type, const std::string& name) {
+  for (const auto& [other, entry] : Types())
+    if (other != type && entry.name == name) NameClashes().push_back("\"" + name + "\"");
+}
+
+void Assets::CheckUniqueNames() {
+  if (NameClashes().empty()) return;
+  std::string all;
+  for (const auto& c : NameClashes()) all += (all.empty() ? "" : ", ") + c;
+  throw std::runtime_error("asset types registered under a name already taken: " + all);
+}
 
 }  // namespace engine

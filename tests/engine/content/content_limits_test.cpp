@@ -220,6 +220,18 @@ TEST(ContentLimitsTest, ErrorsFoundThroughSeveralReferencesAreListedOnceInTheOrd
   EXPECT_EQ(pointers, (std::vector<std::string>{"/tag", "/layer"})) << Describe(errors);
 }
 
+TEST(ContentLimitsTest, AnAssetTypeUnderATakenNameIsReportedAtStartUp) {
+  EXPECT_NO_THROW(Assets::CheckUniqueNames());
+  struct Other {};
+  Assets::RegisterType<Other>("Template", [](const std::string&, ReadContext&) { return std::make_shared<Other>(); });
+  try {
+    Assets::CheckUniqueNames();
+    ADD_FAILURE() << "the clash was not reported";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("\"Template\""), std::string::npos) << e.what();
+  }
+}
+
 TEST(ContentLimitsTest, ASecondTypeUnderATakenNameIsRefusedAndReportedAtStartUp) {
   EXPECT_NO_THROW(ComponentRegistry::CheckUniqueNames());
   ComponentRegistry::Register<SelfSpawner>("LimitProbe");
