@@ -9,9 +9,17 @@
 #include "app/options.h"
 #include "engine/content/check_content.h"
 #include "engine/content/content_error.h"
+#include "engine/content/registry.h"
 #include "game/tools/tool_command.h"
 
 int main(int argc, char** argv) {
+  try {
+    engine::ComponentRegistry::CheckUniqueNames();
+    engine::Assets::CheckUniqueNames();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bedlam: %s\n", e.what());
+    return 1;
+  }
   if (argc >= 2 && std::string(argv[1]) == "tool") return RunToolCommand(std::vector<std::string>(argv + 2, argv + argc));
   std::string error;
   auto options = ParseOptions(argc, argv, error);

@@ -1,6 +1,9 @@
 #include "app/options.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 const char* UsageText() {
@@ -11,12 +14,16 @@ const char* UsageText() {
 }
 
 namespace {
+// The most game time a run may ask for: a day, 5184000 frames at 60 a second.
+constexpr double kMostSeconds = 24 * 60 * 60;
+
 bool ParseInt(std::string_view text, long long& out) {
   if (text.empty()) return false;
   char* end = nullptr;
   const std::string s(text);
+  errno = 0;
   out = std::strtoll(s.c_str(), &end, 10);
-  return end && *end == '\0';
+  return end && *end == '\0' && errno != ERANGE;
 }
 }  // namespace
 
@@ -42,8 +49,10 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
     } else if (arg == "--frames" || arg == "--seed") {
       long long n = 0;
       if (!value(v)) return std::nullopt;
-      if (!ParseInt(v, n) || n < 0) {
-        error = std::string(arg) + " needs a whole number, not \"" + v + "\"";
+      // Numbers that do not fit the type are refused, not cut to their low bits.
+      const long long most = arg == "--frames" ? std::numeric_limits<int>::max() : std::numeric_limits<unsigned>::max();
+      if (!ParseInt(v, n) || n < 0 || n > most) {
+        error = std::string(arg) + " needs a whole number from 0 to " + std::to_string(most) + ", not \"" + v + "\"";
         return std::nullopt;
       }
       if (arg == "--frames") o.frames = int(n);
@@ -52,8 +61,10 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       if (!value(v)) return std::nullopt;
       char* end = nullptr;
       const double s = std::strtod(v.c_str(), &end);
-      if (!end || *end != '\0' || s < 0) {
-        error = "--seconds needs a number of seconds, not \"" + v + "\"";
+      // Finite, and few enough that the frames they make fit the frame counter.
+      const bool decimal = !v.empty() && v.find_first_not_of("0123456789.eE+-") == std::string::npos;
+      if (!decimal || !end || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMostSeconds) {
+        error = "--seconds needs a number of seconds from 0 to " + std::to_string(int(kMostSeconds)) + ", not \"" + v + "\"";
         return std::nullopt;
       }
       o.seconds = s;

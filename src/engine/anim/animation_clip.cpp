@@ -122,7 +122,7 @@ bool ReadRotationKeys(const json& j, std::vector<RotationKey>& out, ReadContext&
     } else {
       glm::vec4 xyzw;
       for (int c = 0; c < 4; ++c) {
-        if (!k[1][std::size_t(c)].is_number()) {
+        if (!IsFloat(k[1][std::size_t(c)])) {
           ctx.Error("a quaternion [x, y, z, w]", k[1]);
           return false;
         }
@@ -178,7 +178,7 @@ bool ReadFloatKeys(const json& j, std::vector<FloatKey>& out, ReadContext& ctx) 
   for (std::size_t i = 0; i < j.size(); ++i) {
     auto scope = ctx.At(i);
     const json& k = j[i];
-    if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
+    if (!k.is_array() || k.size() != 2 || !IsFloat(k[0]) || !IsFloat(k[1])) {
       ctx.Error("a curve key [time, value]", k);
       ok = false;
       continue;

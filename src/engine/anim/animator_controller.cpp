@@ -41,7 +41,7 @@ bool AnimatorParameter::ReadDefault(AnimatorParameter& p, const json& j, ReadCon
     p.defaultBool = j.get<bool>();
     p.defaultIsBool_ = true;
   } else if (j.is_number()) {
-    p.defaultFloat = j.get<float>();
+    if (!ReadValue(j, p.defaultFloat, ctx)) return false;
     p.defaultIsBool_ = false;
   } else {
     ctx.Error("true or false (bools and triggers), or a number (floats)", j);

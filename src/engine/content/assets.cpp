@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <set>
+#include <stdexcept>
+#include <vector>
 
 #include "engine/content/content_error.h"
 
@@ -60,6 +62,10 @@ std::shared_ptr<void> Assets::LoadAs(std::type_index type, const std::string& pa
   std::shared_ptr<void> asset;
   try {
     asset = typeIt->second.load(path, ctx);
+  } catch (const json::exception& e) {
+    // A value of an unexpected kind that no reader checked: an error of this file, not a crash.
+    ctx.ErrorText("content of the kinds this " + typeIt->second.name + " file takes", std::string("an error: ") + e.what());
+    asset = nullptr;
   } catch (...) {
     Loading().erase(path);
     ctx.SetLocation(savedFile, savedPointer);
@@ -85,5 +91,24 @@ bool Assets::LoadByTypeName(const std::string& typeName, const std::string& path
 }
 
 void Assets::Clear() { Cache().clear(); }
+
+namespace {
+std::vector<std::string>& NameClashes() {
+  static std::vector<std::string> clashes;
+  return clashes;
+}
+}  // namespace
+
+void Assets::NoteName(std::type_index type, const std::string& name) {
+  for (const auto& [other, entry] : Types())
+    if (other != type && entry.name == name) NameClashes().push_back("\"" + name + "\"");
+}
+
+void Assets::CheckUniqueNames() {
+  if (NameClashes().empty()) return;
+  std::string all;
+  for (const auto& c : NameClashes()) all += (all.empty() ? "" : ", ") + c;
+  throw std::runtime_error("asset types registered under a name already taken: " + all);
+}
 
 }  // namespace engine

@@ -34,13 +34,17 @@ class Assets {
   using Loader = std::function<std::shared_ptr<void>(const std::string& path, ReadContext& ctx)>;
 
   // Registers how assets of type T are loaded, and the name asset files give in their "asset" key.
+  // A name another type already has is remembered, and CheckUniqueNames reports it at start-up.
   template <class T>
   static void RegisterType(std::string typeName, std::function<std::shared_ptr<T>(const std::string&, ReadContext&)> load) {
     TypeEntry entry;
     entry.name = std::move(typeName);
     entry.load = [load](const std::string& path, ReadContext& ctx) -> std::shared_ptr<void> { return load(path, ctx); };
+    NoteName(std::type_index(typeid(T)), entry.name);
     Types()[std::type_index(typeid(T))] = entry;
   }
+  // Throws std::runtime_error naming every asset type name two types registered.
+  static void CheckUniqueNames();
 
   // Loads (or finds) the asset at a content path; records an error and returns null on failure.
   template <class T>
@@ -70,6 +74,7 @@ class Assets {
     Loader load;
   };
   static std::map<std::type_index, TypeEntry>& Types();
+  static void NoteName(std::type_index type, const std::string& name);
 };
 
 }  // namespace engine

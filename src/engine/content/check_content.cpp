@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "engine/content/fields.h"
 #include "engine/content/template.h"
@@ -31,25 +32,31 @@ std::vector<ContentError> CheckAllContent() {
   Assets::Clear();
   for (const std::string& file : files) {
     ReadContext ctx(errors, file);
+    // Nothing runs while checking: readers that would forgive bad content at run time report it.
+    ctx.validating = true;
     json tree;
     if (!ReadJsonFile(file, tree, ctx)) continue;
-    if (tree.is_object() && tree.contains("asset")) {
-      const json& type = tree["asset"];
-      if (!type.is_string() || !Assets::LoadByTypeName(type.get<std::string>(), file, ctx)) {
-        auto scope = ctx.At("asset");
-        ctx.Error("the name of a registered asset type", type);
+    try {
+      if (tree.is_object() && tree.contains("asset")) {
+        const json& type = tree["asset"];
+        if (!type.is_string() || !Assets::LoadByTypeName(type.get<std::string>(), file, ctx)) {
+          auto scope = ctx.At("asset");
+          ctx.Error("the name of a registered asset type", type);
+        }
+        continue;
       }
-      continue;
+      if (auto t = Assets::Load<Template>(file, ctx)) ValidateTemplate(*t, ctx);
+    } catch (const std::exception& e) {
+      // Whatever a reader let through is still listed against its file; the check goes on.
+      ctx.ErrorText("content the game can load", std::string("an error: ") + e.what());
     }
-    if (auto t = Assets::Load<Template>(file, ctx)) ValidateTemplate(*t, ctx);
   }
-  // Errors found through several references are reported once.
+  // Errors found through several references are reported once, in the order first found.
   std::vector<ContentError> unique;
+  std::unordered_set<std::string> seen;
   for (auto& e : errors) {
-    const bool seen = std::any_of(unique.begin(), unique.end(), [&](const ContentError& u) {
-      return u.file == e.file && u.pointer == e.pointer && u.expected == e.expected && u.found == e.found;
-    });
-    if (!seen) unique.push_back(std::move(e));
+    std::string key = e.file + '\0' + e.pointer + '\0' + e.expected + '\0' + e.found;
+    if (seen.insert(std::move(key)).second) unique.push_back(std::move(e));
   }
   return unique;
 }

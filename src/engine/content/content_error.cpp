@@ -1,5 +1,7 @@
 #include "engine/content/content_error.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::string ContentError::Message() const {
@@ -24,8 +26,33 @@ std::string JoinMessages(const std::vector<ContentError>& errors) {
 ContentException::ContentException(std::vector<ContentError> errors)
     : std::runtime_error(JoinMessages(errors)), errors_(std::move(errors)) {}
 
+namespace {
+// At most `limit` characters of the value's JSON text, without writing out a huge or deep value.
+std::string ShortDump(const json& value, std::size_t limit) {
+  if (value.is_array() || value.is_object()) {
+    std::string text = value.is_array() ? "[" : "{";
+    bool first = true;
+    for (auto it = value.begin(); it != value.end() && text.size() < limit; ++it) {
+      if (!first) text += ",";
+      first = false;
+      if (value.is_object()) text += json(it.key()).dump() + ":";
+      text += ShortDump(*it, limit - std::min(limit, text.size()));
+    }
+    return text + (value.is_array() ? "]" : "}");
+  }
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+}  // namespace
+
+const std::string& TextMember(const json& value, const char* key) {
+  static const std::string none;
+  if (!value.is_object()) return none;
+  const auto it = value.find(key);
+  return it != value.end() && it->is_string() ? it->get_ref<const std::string&>() : none;
+}
+
 std::string DescribeJson(const json& value) {
-  std::string text = value.dump();
+  std::string text = ShortDump(value, 61);
   if (text.size() > 60) text = text.substr(0, 57) + "...";
   switch (value.type()) {
     case json::value_t::null: return "null";

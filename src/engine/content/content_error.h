@@ -31,6 +31,10 @@ class ContentException : public std::runtime_error {
 // A short description of a JSON value for "found ..." in messages.
 std::string DescribeJson(const json& value);
 
+// The text of an object's member, or "" when the value is not an object, the member is missing
+// or it is not a text: for looking things up in content that has not been checked yet.
+const std::string& TextMember(const json& value, const char* key);
+
 // Where the content lives; the app sets it from --content, tests from their data folder.
 class Content {
  public:

@@ -1,9 +1,13 @@
 #include "engine/content/fields.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -27,6 +31,15 @@ bool ReadValue(const json& j, int& out, ReadContext& ctx) {
     ctx.Error("an integer", j);
     return false;
   }
+  // Wider numbers are refused, never cut to their low bits.
+  const bool fits = j.is_number_unsigned()
+                        ? j.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                        : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                              j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+  if (!fits) {
+    ctx.Error("an integer from -2147483648 to 2147483647", j);
+    return false;
+  }
   out = j.get<int>();
   return true;
 }
@@ -40,11 +53,31 @@ bool ReadValue(const json& j, double& out, ReadContext& ctx) {
   return true;
 }
 
+// Fits a float: rounds to a finite one. The largest float written as text ("3.4028235e+38", as
+// the template writer writes it) reads back a little above it and still rounds to it; the limit
+// is half a float step above the largest float.
+bool IsFloat(const json& j) {
+  constexpr double kLargestRoundingToAFloat = 3.4028235677973366e38;  // 2^128 - 2^103
+  return j.is_number() && std::fabs(j.get<double>()) < kLargestRoundingToAFloat;
+}
+
 bool ReadValue(const json& j, float& out, ReadContext& ctx) {
   double d = 0;
   if (!ReadValue(j, d, ctx)) return false;
-  out = float(d);
+  if (!IsFloat(j)) {
+    ctx.Error("a number that fits a float", j);
+    return false;
+  }
+  out = std::fabs(d) > double(std::numeric_limits<float>::max()) ? std::copysign(std::numeric_limits<float>::max(), float(d > 0 ? 1 : -1))
+                                                                  : float(d);
   return true;
+}
+
+std::string FormatBound(double value) {
+  if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string((long long)value);
+  std::ostringstream text;
+  text << value;
+  return text.str();
 }
 
 bool ReadValue(const json& j, std::string& out, ReadContext& ctx) {
@@ -64,7 +97,7 @@ bool ReadFloats(const json& j, float* out, ReadContext& ctx, const char* what) {
     return false;
   }
   for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number()) {
+    if (!IsFloat(j[i])) {
       ctx.Error(what, j);
       return false;
     }
@@ -122,7 +155,7 @@ bool ReadValue(const json& j, AnimationCurve& out, ReadContext& ctx) {
   for (std::size_t i = 0; i < j.size(); ++i) {
     auto scope = ctx.At(i);
     const json& k = j[i];
-    if (k.is_array() && k.size() == 2 && k[0].is_number() && k[1].is_number()) {
+    if (k.is_array() && k.size() == 2 && IsFloat(k[0]) && IsFloat(k[1])) {
       points.emplace_back(k[0].get<float>(), k[1].get<float>());
     } else if (k.is_object() && k.contains("time") && k.contains("value")) {
       explicitTangents = true;
@@ -255,21 +288,51 @@ bool ReadEventBindings(const json& j, ReadContext& ctx, std::type_index signatur
   return ok;
 }
 
+bool ParseJsonText(const std::string& text, json& out, ReadContext& ctx) {
+  bool tooDeep = false;
+  try {
+    // The callback sees every value with its depth; deeper parts are dropped as they are read,
+    // so a hostile file costs no more than its size.
+    out = json::parse(text, [&tooDeep](int depth, json::parse_event_t, json&) {
+      if (depth > kMaxJsonDepth) tooDeep = true;
+      return depth <= kMaxJsonDepth;
+    });
+  } catch (const json::exception& e) {
+    // Syntax errors, and numbers too large for a double (1e999), which the parser reports as
+    // out of range rather than as a syntax error.
+    ctx.ErrorText("valid JSON", std::string("a syntax error: ") + e.what());
+    return false;
+  }
+  if (tooDeep) {
+    out = json();
+    ctx.ErrorText("arrays and objects nested at most " + std::to_string(kMaxJsonDepth) + " deep", "deeper nesting");
+    return false;
+  }
+  return true;
+}
+
 bool ReadJsonFile(const std::string& contentPath, json& out, ReadContext& ctx) {
-  std::ifstream in(Content::FullPath(contentPath), std::ios::binary);
+  const std::string full = Content::FullPath(contentPath);
+  std::error_code ec;
+  const auto status = std::filesystem::status(full, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    ctx.ErrorText("a readable file", "\"" + contentPath + "\", which is not a regular file");
+    return false;
+  }
+  std::ifstream in(full, std::ios::binary);
   if (!in) {
     ctx.ErrorText("a readable file", "\"" + contentPath + "\" missing or unreadable");
     return false;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  try {
-    out = json::parse(buffer.str());
-  } catch (const json::parse_error& e) {
-    ctx.ErrorText("valid JSON", std::string("a syntax error: ") + e.what());
+  const auto size = std::filesystem::file_size(full, ec);
+  if (!ec && size > kMaxContentFileBytes) {
+    ctx.ErrorText("a file of at most " + std::to_string(kMaxContentFileBytes >> 20) + " MiB",
+                  "\"" + contentPath + "\" of " + std::to_string(size) + " bytes");
     return false;
   }
-  return true;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return ParseJsonText(buffer.str(), out, ctx);
 }
 
 }  // namespace engine

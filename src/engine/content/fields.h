@@ -48,6 +48,9 @@ const char* EnumName(E value) {
   return "";
 }
 
+// A number a float can hold: JSON also writes 1e300, which a float cannot.
+bool IsFloat(const json& j);
+
 bool ReadValue(const json& j, bool& out, ReadContext& ctx);
 bool ReadValue(const json& j, int& out, ReadContext& ctx);
 bool ReadValue(const json& j, float& out, ReadContext& ctx);
@@ -224,6 +227,9 @@ bool ReadValue(const json& j, Event<Args...>& out, ReadContext& ctx) {
                            });
 }
 
+// A bound as content writes it: whole numbers without a fraction.
+std::string FormatBound(double value);
+
 template <class Owner>
 class FieldTable {
  public:
@@ -232,6 +238,7 @@ class FieldTable {
     std::function<bool(Owner&, const json&, ReadContext&)> read;
     // Null for a Custom field that no Writes names: such a field is not written.
     std::function<ordered_json(const Owner&, WriteContext&)> write;
+    bool required = false;  // must be given, and not null
   };
   struct MethodDesc {
     std::string name;
@@ -267,6 +274,25 @@ class FieldTable {
   FieldTable& Writes(const char* name, std::function<ordered_json(const Owner&, WriteContext&)> write) {
     for (auto& f : fields)
       if (f.name == name) f.write = std::move(write);
+    return *this;
+  }
+  // The field just declared must be given and not null: a reference its owner cannot work
+  // without. Missing or null, it is a content error rather than a crash at start.
+  FieldTable& Required() {
+    fields.back().required = true;
+    return *this;
+  }
+  // The numbers of the field just declared must lie in [lo, hi]: counts and sizes that allocate
+  // or loop get a sane bound here, so bad content fails at load and not in the allocator.
+  FieldTable& Range(double lo, double hi) {
+    FieldDesc& f = fields.back();
+    f.read = [read = std::move(f.read), lo, hi](Owner& o, const json& j, ReadContext& ctx) {
+      if (j.is_number() && !(j.get<double>() >= lo && j.get<double>() <= hi)) {
+        ctx.Error("a number from " + FormatBound(lo) + " to " + FormatBound(hi), j);
+        return false;
+      }
+      return read(o, j, ctx);
+    };
     return *this;
   }
   template <class C, class... Args>
@@ -308,6 +334,14 @@ class FieldTable {
                       "the unknown member \"" + key + "\"");
         ok = false;
       }
+    }
+    for (const auto& f : fields) {
+      if (!f.required) continue;
+      const auto it = j.find(f.name);
+      if (it != j.end() && !it->is_null()) continue;
+      auto scope = ctx.At(f.name);
+      ctx.ErrorText("a value for the required field \"" + f.name + "\"", it == j.end() ? "nothing" : "null");
+      ok = false;
     }
     return ok;
   }
@@ -376,7 +410,15 @@ bool ReadValue(const json& j, std::vector<T>& out, ReadContext& ctx) {
   return ok;
 }
 
+// Content files may nest arrays and objects this deep at most: deeper files are refused with a
+// clear error before any recursive code sees them.
+inline constexpr int kMaxJsonDepth = 256;
+
 // Reads a whole JSON file below the content folder; records a parse error with its position.
+// Only regular files of at most kMaxContentFileBytes are read.
+inline constexpr std::size_t kMaxContentFileBytes = 64u << 20;
 bool ReadJsonFile(const std::string& contentPath, json& out, ReadContext& ctx);
+// Parses JSON text, refusing nesting deeper than kMaxJsonDepth; records the error.
+bool ParseJsonText(const std::string& text, json& out, ReadContext& ctx);
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/content/registry.h"
 
+#include <stdexcept>
+
 namespace engine {
 namespace {
 std::map<std::string, ComponentType, std::less<>>& Types() {
@@ -9,6 +11,10 @@ std::map<std::string, ComponentType, std::less<>>& Types() {
 std::map<std::type_index, const ComponentType*>& ByType() {
   static std::map<std::type_index, const ComponentType*> byType;
   return byType;
+}
+std::vector<std::string>& Clashes() {
+  static std::vector<std::string> clashes;
+  return clashes;
 }
 }  // namespace
 
@@ -32,8 +38,20 @@ const std::map<std::string, ComponentType, std::less<>>& ComponentRegistry::All(
 
 void ComponentRegistry::Add(ComponentType type) {
   const std::string name = type.name;
-  auto [it, inserted] = Types().insert_or_assign(name, std::move(type));
+  if (auto it = Types().find(name); it != Types().end()) {
+    // Replacing the first would silently change what every template naming it builds.
+    Clashes().push_back("\"" + name + "\" (" + it->second.type.name() + " and " + type.type.name() + ")");
+    return;
+  }
+  auto [it, inserted] = Types().emplace(name, std::move(type));
   ByType()[it->second.type] = &it->second;
+}
+
+void ComponentRegistry::CheckUniqueNames() {
+  if (Clashes().empty()) return;
+  std::string all;
+  for (const auto& c : Clashes()) all += (all.empty() ? "" : ", ") + c;
+  throw std::runtime_error("component types registered under a name already taken: " + all);
 }
 
 }  // namespace engine

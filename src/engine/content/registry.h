@@ -37,7 +37,11 @@ class ComponentRegistry {
   static const ComponentType* Find(std::string_view name);
   static const ComponentType* Find(std::type_index type);
   static const std::map<std::string, ComponentType, std::less<>>& All();
+  // Adds a type. A name already taken keeps its first type; the clash is remembered, and
+  // CheckUniqueNames reports it at start-up.
   static void Add(ComponentType type);
+  // Throws std::runtime_error naming every component type name registered twice.
+  static void CheckUniqueNames();
 
   template <class T>
   static void Register(const char* name) {

@@ -12,7 +12,11 @@ namespace engine {
 namespace {
 
 const char* kNodeKeys[] = {"name", "tag", "layer", "active", "transform", "components",
-                           "children", "template", "overrides", "$file", "$pointer"};
+                           "children", "template", "overrides", "$file", "$pointer", "$at"};
+
+// Deeper trees are content errors: they would only come from a mistake or a hostile file, and
+// every pass over a tree (building, destroying, writing transforms) recurses over its depth.
+constexpr int kMaxTemplateDepth = 100;
 
 bool KnownNodeKey(const std::string& key) {
   for (const char* k : kNodeKeys)
@@ -61,9 +65,9 @@ json* FindNode(json& node, std::string_view path) {
     const auto slash = path.find('/');
     const std::string_view name = path.substr(0, slash);
     json* next = nullptr;
-    if (current->contains("children")) {
+    if (current->is_object() && current->contains("children") && (*current)["children"].is_array()) {
       for (auto& child : (*current)["children"]) {
-        if (child.value("name", std::string()) == name) {
+        if (TextMember(child, "name") == name) {
           next = &child;
           break;
         }
@@ -75,6 +79,39 @@ json* FindNode(json& node, std::string_view path) {
   }
   return current;
 }
+
+// A copy's name, tag, layer, active and transform may come from the node that placed it or from
+// an override, not from the copied file: "$at" keeps where each was written, for messages.
+void NoteLocation(json& node, const char* key, const std::string& file, const std::string& pointer) {
+  if (!node.contains("$at") || !node["$at"].is_object()) node["$at"] = json::object();
+  node["$at"][key] = json::array({file, pointer});
+}
+
+// Points the context at a node member for the scope's lifetime: where "$at" says it was written,
+// or below the node's own location.
+class MemberLocation {
+ public:
+  MemberLocation(ReadContext& ctx, const json& node, const char* key)
+      : ctx_(ctx), file_(ctx.file()), pointer_(ctx.pointer()) {
+    const auto at = node.find("$at");
+    if (at != node.end() && at->is_object()) {
+      const auto where = at->find(key);
+      if (where != at->end() && where->is_array() && where->size() == 2 && (*where)[0].is_string() &&
+          (*where)[1].is_string()) {
+        ctx.SetLocation((*where)[0].get<std::string>(), (*where)[1].get<std::string>());
+        return;
+      }
+    }
+    ctx.SetLocation(file_, pointer_ + "/" + key);
+  }
+  ~MemberLocation() { ctx_.SetLocation(file_, pointer_); }
+  MemberLocation(const MemberLocation&) = delete;
+  MemberLocation& operator=(const MemberLocation&) = delete;
+
+ private:
+  ReadContext& ctx_;
+  std::string file_, pointer_;
+};
 
 void MergeTransform(json& target, const json& patch, ReadContext& ctx) {
   if (!patch.is_object()) {
@@ -99,17 +136,17 @@ void ApplyComponentOverrides(json& node, const json& overrides, ReadContext& ctx
       typeName = typeName.substr(0, open);
     }
     json* found = nullptr;
-    if (node.contains("components")) {
+    if (node.contains("components") && node["components"].is_array()) {
       int seen = 0;
       for (auto& c : node["components"]) {
-        if (c.value("type", std::string()) == typeName && seen++ == index) {
+        if (TextMember(c, "type") == typeName && seen++ == index) {
           found = &c;
           break;
         }
       }
     }
     if (!found) {
-      ctx.ErrorText("a \"" + typeName + "\" component to override", "none on \"" + node.value("name", std::string()) + "\"");
+      ctx.ErrorText("a \"" + typeName + "\" component to override", "none on \"" + TextMember(node, "name") + "\"");
       continue;
     }
     if (!it.value().is_object()) {
@@ -128,22 +165,30 @@ void ApplyOverride(json& node, const json& patch, ReadContext& ctx) {
   for (auto it = patch.begin(); it != patch.end(); ++it) {
     auto scope = ctx.At(it.key());
     const std::string& key = it.key();
-    if (key == "transform")
+    if (key == "transform") {
       MergeTransform(node["transform"], it.value(), ctx);
-    else if (key == "components")
+      NoteLocation(node, "transform", ctx.file(), ctx.pointer());
+    } else if (key == "components") {
       ApplyComponentOverrides(node, it.value(), ctx);
-    else if (key == "name" || key == "tag" || key == "layer" || key == "active")
+    } else if (key == "name" || key == "tag" || key == "layer" || key == "active") {
       node[key] = it.value();
-    else
+      NoteLocation(node, key.c_str(), ctx.file(), ctx.pointer());
+    } else
       ctx.ErrorText("\"name\", \"tag\", \"layer\", \"active\", \"transform\" or \"components\"", "\"" + key + "\"");
   }
 }
 
 // Expands nested templates below `node`, written in `file` at `pointer`, placed at `path`
-// (names from the outermost root) in the tree being built.
-json Expand(const json& node, ReadContext& ctx, const std::string& path, bool isRoot) {
+// (names from the outermost root) in the tree being built, `depth` objects below the root.
+// `height` receives the number of object levels of the expanded node (1 for a leaf).
+json Expand(const json& node, ReadContext& ctx, const std::string& path, bool isRoot, int depth, int& height) {
+  height = 1;
   if (!node.is_object()) {
     ctx.Error("an object (a template node)", node);
+    return json::object();
+  }
+  if (depth >= kMaxTemplateDepth) {
+    ctx.ErrorText("objects nested at most " + std::to_string(kMaxTemplateDepth) + " deep", "deeper nesting");
     return json::object();
   }
   for (auto it = node.begin(); it != node.end(); ++it) {
@@ -155,7 +200,8 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
   }
   json out;
   const std::string here = ctx.pointer();
-  if (node.contains("template")) {
+  const bool copied = node.contains("template");
+  if (copied) {
     auto scope = ctx.At("template");
     const json& ref = node["template"];
     if (!ref.is_string()) {
@@ -164,21 +210,38 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
     }
     auto nested = Assets::Load<Template>(ref.get<std::string>(), ctx);
     if (!nested) return json::object();
+    if (depth + nested->height() > kMaxTemplateDepth) {
+      ctx.ErrorText("objects nested at most " + std::to_string(kMaxTemplateDepth) + " deep",
+                    "\"" + ref.get<std::string>() + "\" of " + std::to_string(nested->height()) + " levels placed " +
+                        std::to_string(depth) + " deep");
+      return json::object();
+    }
+    height = nested->height();
     out = nested->root();
   } else {
     out = json::object();
     out["$file"] = ctx.file();
     out["$pointer"] = here;
   }
-  const bool copied = node.contains("template");
-  for (const char* key : {"name", "tag", "layer", "active"})
-    if (node.contains(key)) out[key] = node[key];
-  if (!out.contains("name")) out["name"] = "GameObject";
+  for (const char* key : {"name", "tag", "layer", "active"}) {
+    if (!node.contains(key)) continue;
+    out[key] = node[key];
+    if (copied) NoteLocation(out, key, ctx.file(), here + "/" + key);
+  }
+  if (!out["name"].is_string()) {
+    // Paths and references are made of names: a name must be a text before anything uses it.
+    if (node.contains("name")) {
+      auto scope = ctx.At("name");
+      ctx.Error("a text", node["name"]);
+    }
+    out["name"] = "GameObject";
+  }
   if (node.contains("transform")) {
     auto scope = ctx.At("transform");
-    if (copied)
+    if (copied) {
       MergeTransform(out["transform"], node["transform"], ctx);
-    else
+      NoteLocation(out, "transform", ctx.file(), ctx.pointer());
+    } else
       out["transform"] = node["transform"];
   }
   const std::string myPath = isRoot ? std::string() : JoinPath(path, out["name"].get<std::string>());
@@ -208,7 +271,9 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
       if (!out.contains("children")) out["children"] = json::array();
       for (std::size_t i = 0; i < node["children"].size(); ++i) {
         auto childScope = ctx.At(i);
-        out["children"].push_back(Expand(node["children"][i], ctx, myPath, false));
+        int childHeight = 0;
+        out["children"].push_back(Expand(node["children"][i], ctx, myPath, false, depth + 1, childHeight));
+        height = std::max(height, childHeight + 1);
       }
     }
   }
@@ -262,6 +327,8 @@ void ReadTransform(Transform& t, const json& j, ReadContext& ctx) {
   }
 }
 
+void BuildMembers(const json& node, GameObject& object, Build& build);
+
 GameObject& BuildNode(const json& node, Transform* parent, Build& build) {
   ReadContext& ctx = build.ctx;
   ctx.SetLocation(node.value("$file", std::string()), node.value("$pointer", std::string()));
@@ -272,13 +339,24 @@ GameObject& BuildNode(const json& node, Transform* parent, Build& build) {
   }
   Scene& scene = *Scene::Active();
   GameObject& object = scene.CreateObject(name, parent);
+  try {
+    BuildMembers(node, object, build);
+  } catch (const json::exception& e) {
+    // A value of an unexpected kind that no check caught: an error of this file, not a crash.
+    ctx.ErrorText("content of the kinds described in the template format", std::string("an error: ") + e.what());
+  }
+  return object;
+}
+
+void BuildMembers(const json& node, GameObject& object, Build& build) {
+  ReadContext& ctx = build.ctx;
   if (node.contains("tag")) {
-    auto scope = ctx.At("tag");
+    MemberLocation at(ctx, node, "tag");
     std::string tag;
     if (ReadValue(node["tag"], tag, ctx)) object.SetTag(tag);
   }
   if (node.contains("layer")) {
-    auto scope = ctx.At("layer");
+    MemberLocation at(ctx, node, "layer");
     int layer = 0;
     if (ReadValue(node["layer"], layer, ctx)) {
       if (layer < 0 || layer > 31)
@@ -288,12 +366,12 @@ GameObject& BuildNode(const json& node, Transform* parent, Build& build) {
     }
   }
   if (node.contains("active")) {
-    auto scope = ctx.At("active");
+    MemberLocation at(ctx, node, "active");
     bool active = true;
     if (ReadValue(node["active"], active, ctx)) object.SetActive(active);
   }
   if (node.contains("transform")) {
-    auto scope = ctx.At("transform");
+    MemberLocation at(ctx, node, "transform");
     ReadTransform(object.transform(), node["transform"], ctx);
   }
   if (node.contains("components") && node["components"].is_array()) {
@@ -329,7 +407,6 @@ GameObject& BuildNode(const json& node, Transform* parent, Build& build) {
   }
   if (node.contains("children") && node["children"].is_array())
     for (const json& child : node["children"]) BuildNode(child, &object.transform(), build);
-  return object;
 }
 
 void ResolveReferences(GameObject& root, Build& build) {
@@ -368,9 +445,25 @@ const std::string& Template::name() const {
 }
 
 bool Template::RootHasComponent(std::string_view typeName) const {
-  if (!root_.contains("components")) return false;
+  if (!root_.contains("components") || !root_["components"].is_array()) return false;
   for (const auto& c : root_["components"])
-    if (c.is_object() && c.value("type", std::string()) == typeName) return true;
+    if (TextMember(c, "type") == typeName) return true;
+  return false;
+}
+
+bool Template::HasComponentAnywhere(std::string_view typeName) const {
+  // Breadth first over the expanded tree, so no depth of nesting can overflow the stack.
+  std::vector<const json*> open{&root_};
+  while (!open.empty()) {
+    const json& node = *open.back();
+    open.pop_back();
+    if (!node.is_object()) continue;
+    if (const auto c = node.find("components"); c != node.end() && c->is_array())
+      for (const auto& component : *c)
+        if (TextMember(component, "type") == typeName) return true;
+    if (const auto children = node.find("children"); children != node.end() && children->is_array())
+      for (const auto& child : *children) open.push_back(&child);
+  }
   return false;
 }
 
@@ -390,7 +483,13 @@ std::shared_ptr<Template> Template::FromJson(json tree, const std::string& sourc
   t->path_ = source;
   const std::string savedFile = ctx.file(), savedPointer = ctx.pointer();
   ctx.SetLocation(source, "");
-  t->root_ = Expand(tree, ctx, "", true);
+  try {
+    t->root_ = Expand(tree, ctx, "", true, 0, t->height_);
+  } catch (const json::exception& e) {
+    // A value of an unexpected kind that no check above caught: an error of this file, not a crash.
+    ctx.ErrorText("content of the kinds described in the template format", std::string("an error: ") + e.what());
+    t->root_ = json::object();
+  }
   ctx.SetLocation(savedFile, savedPointer);
   return t;
 }
@@ -401,6 +500,17 @@ GameObject& InstantiatePlaced(const Template& source, Transform* parent, const g
                               const glm::quat* rotation) {
   std::vector<ContentError> errors;
   ReadContext ctx(errors, source.path());
+  // A template whose objects create it again as they wake (a level holding the game scene)
+  // would never end: the second creation is a content error.
+  static std::vector<const Template*> creating;
+  if (std::find(creating.begin(), creating.end(), &source) != creating.end())
+    throw ContentException({{source.path(), "", "a template that does not create itself while it is created",
+                             "a second creation of it (does it hold the scene that creates it?)"}});
+  creating.push_back(&source);
+  struct Leave {
+    const Template* t;
+    ~Leave() { creating.erase(std::find(creating.begin(), creating.end(), t)); }
+  } leave{&source};
   Scene& scene = *Scene::Active();
   scene.BeginCreation();
   GameObject* root = BuildAll(source, parent, ctx);
@@ -409,7 +519,14 @@ GameObject& InstantiatePlaced(const Template& source, Transform* parent, const g
     throw ContentException(errors);
   }
   if (position && rotation) root->transform().SetPositionAndRotation(*position, *rotation);
-  scene.EndCreation(*root);
+  Ref<GameObject> made(root);
+  try {
+    scene.EndCreation(*root);
+  } catch (...) {
+    // What failed while waking leaves nothing half made behind.
+    if (GameObject* half = made.get()) scene.DestroyImmediate(*half);
+    throw;
+  }
   return *root;
 }
 }  // namespace

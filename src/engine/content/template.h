@@ -35,6 +35,10 @@ class Template {
   const std::string& name() const;
   // Whether the root carries a component of this registered type (level lists check it).
   bool RootHasComponent(std::string_view typeName) const;
+  // Whether any object of the expanded tree carries a component of this type.
+  bool HasComponentAnywhere(std::string_view typeName) const;
+  // The number of object levels of the expanded tree (1 for a single object).
+  int height() const { return height_; }
 
   static std::shared_ptr<Template> Load(const std::string& path, ReadContext& ctx);
   // A template made in code (tests, tools); "source" names it in messages.
@@ -43,6 +47,7 @@ class Template {
  private:
   std::string path_;
   json root_;
+  int height_ = 1;
 };
 
 // Makes the template's objects in the live scene: every object and component exists and every

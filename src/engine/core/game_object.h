@@ -29,6 +29,8 @@ class GameObject : public Object {
   Scene& scene() const { return *scene_; }
 
   bool activeSelf() const { return activeSelf_; }
+  // Destroy was called; the object goes at the end of the step.
+  bool destroyQueued() const { return destroyQueued_; }
   bool activeInHierarchy() const;
   void SetActive(bool active);
   // Bumped each time the object stops being active in the hierarchy; owned sequences watch it.

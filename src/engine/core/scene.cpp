@@ -196,16 +196,37 @@ void Scene::DestroyNonPersistent() {
   FlushDestroyed();
 }
 
-GameObject* Scene::FindWithTag(std::string_view tag) const {
-  for (const auto& o : store_)
-    if (o->tag_ == tag && o->activeInHierarchy() && !o->destroyQueued_) return o.get();
+namespace {
+// The first object in hierarchy order (roots in creation order, each depth first) that is
+// active, not queued for destruction (nor below one that is) and accepted by `match`.
+template <class Match>
+GameObject* FindInHierarchy(const std::vector<GameObject*>& roots, const Match& match) {
+  for (GameObject* root : roots) {
+    if (!root->activeSelf() || root->destroyQueued()) continue;
+    std::vector<Transform*> open;  // an explicit stack: hierarchies of any depth
+    auto push = [&](Transform* t) { open.push_back(t); };
+    push(&root->transform());
+    while (!open.empty()) {
+      GameObject& object = open.back()->gameObject();
+      open.pop_back();
+      if (match(object)) return &object;
+      const auto& children = object.transform().children();
+      for (std::size_t i = children.size(); i-- > 0;) {
+        GameObject& child = children[i]->gameObject();
+        if (child.activeSelf() && !child.destroyQueued()) push(children[i]);
+      }
+    }
+  }
   return nullptr;
+}
+}  // namespace
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  return FindInHierarchy(roots_, [tag](const GameObject& o) { return o.tag() == tag; });
 }
 
 GameObject* Scene::Find(std::string_view name) const {
-  for (const auto& o : store_)
-    if (o->name_ == name && o->activeInHierarchy()) return o.get();
-  return nullptr;
+  return FindInHierarchy(roots_, [name](const GameObject& o) { return o.name() == name; });
 }
 
 void Scene::RunPendingStarts() {

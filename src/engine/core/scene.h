@@ -45,7 +45,8 @@ class Scene {
   const std::vector<GameObject*>& roots() const { return roots_; }
   std::size_t objectCount() const { return store_.size(); }
 
-  // Finders. Hierarchy order: roots in creation order, each depth first.
+  // Finders. Hierarchy order: roots in creation order, each depth first. The two name finders
+  // see only active objects that are not queued for destruction.
   GameObject* FindWithTag(std::string_view tag) const;
   GameObject* Find(std::string_view name) const;
   template <class T>

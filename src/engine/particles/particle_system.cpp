@@ -63,11 +63,11 @@ class ParticleModule : public EngineModule {
 }  // namespace
 
 bool ReadValue(const json& j, MinMaxFloat& out, ReadContext& ctx) {
-  if (j.is_number()) {
+  if (IsFloat(j)) {
     out = MinMaxFloat(j.get<float>());
     return true;
   }
-  if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
+  if (j.is_array() && j.size() == 2 && IsFloat(j[0]) && IsFloat(j[1])) {
     out = MinMaxFloat(j[0].get<float>(), j[1].get<float>());
     return true;
   }

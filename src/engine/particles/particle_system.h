@@ -79,7 +79,7 @@ struct ParticleMainModule {
     t.Field("startSize", &ParticleMainModule::startSize);
     t.Field("startColor", &ParticleMainModule::startColor);
     t.Field("gravityModifier", &ParticleMainModule::gravityModifier);
-    t.Field("maxParticles", &ParticleMainModule::maxParticles);
+    t.Field("maxParticles", &ParticleMainModule::maxParticles).Range(0, 100000);
     t.Field("playOnAwake", &ParticleMainModule::playOnAwake);
     t.Field("stopAction", &ParticleMainModule::stopAction);
     t.Field("simulationSpace", &ParticleMainModule::simulationSpace);
@@ -95,8 +95,8 @@ struct ParticleBurst {
   template <class Table>
   static void Fields(Table& t) {
     t.Field("time", &ParticleBurst::time);
-    t.Field("count", &ParticleBurst::count);
-    t.Field("cycles", &ParticleBurst::cycles);
+    t.Field("count", &ParticleBurst::count).Range(0, 100000);
+    t.Field("cycles", &ParticleBurst::cycles).Range(0, 100000);
     t.Field("interval", &ParticleBurst::interval);
   }
 };
@@ -109,7 +109,7 @@ struct ParticleEmissionModule {
   template <class Table>
   static void Fields(Table& t) {
     t.Field("enabled", &ParticleEmissionModule::enabled);
-    t.Field("rateOverTime", &ParticleEmissionModule::rateOverTime);
+    t.Field("rateOverTime", &ParticleEmissionModule::rateOverTime).Range(0, 100000);
     t.Field("bursts", &ParticleEmissionModule::bursts);
   }
 };

@@ -294,11 +294,14 @@ void Joint::ApplyTorques(float h) {
   DriveTerms terms;
   if (drive) Drive(glm::normalize(glm::inverse(frameA) * frameB), terms);
   if (!a.isActive() && !(b && b->isActive())) {
-    // Asleep: only a target the bodies are not at (a new pose to follow) wakes them.
-    if (!drive || glm::length(terms.error) < kWakeAngle) return;
+    // Asleep: only a new target (a pose they were not resting at) wakes them. A pose that rests
+    // short of its target (a limb on the ground) stays asleep: waking it again each time it fell
+    // asleep would keep it twitching for ever.
+    if (!drive || glm::length(terms.error) < kWakeAngle || glm::length(terms.error - awakeError_) < kWakeAngle) return;
     a.activate(true);
     if (b) b->activate(true);
   }
+  awakeError_ = terms.error;
   if (drive) {
     const glm::vec3 error = frameA * terms.error;
     const glm::mat3 frame = glm::mat3_cast(frameA);

@@ -157,6 +157,9 @@ class Joint : public Component {
   Pose frameB_;                 // joint frame in the connected body's object space (or world)
   bool pending_ = false;
   bool hasSoftLimits_ = false;
+  // The drive's error at the last step the bodies were awake: asleep, they wake only when the
+  // error moves away from it (a new target), not because their resting pose misses the target.
+  glm::vec3 awakeError_{0.0f};
   bool warnedNoBody_ = false;
   bool warnedSelf_ = false;
   int depth_ = 0;

@@ -88,7 +88,9 @@ bool Material::ReadProperties(Material& m, const json& j, ReadContext& ctx) {
     const std::int32_t id = PropertyId(it.key());
     const json& v = it.value();
     if (v.is_number()) {
-      m.SetFloat(id, v.get<float>());
+      float f = 0.0f;
+      if (ReadValue(v, f, ctx)) m.SetFloat(id, f);
+      else ok = false;
     } else if (v.is_array() && v.size() == 3) {
       glm::vec3 c;
       ok = ReadValue(v, c, ctx) && ok;

@@ -3,6 +3,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
+// Bigger images are refused at load rather than allocated: no sprite or texture needs more.
+#define STBI_MAX_DIMENSIONS 8192
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION

@@ -73,8 +73,9 @@ const std::vector<Canvas*>& Canvas::DrawOrder() {
   r.drawOrder.clear();
   for (Canvas* c : r.enabled)
     if (c->root_) r.drawOrder.push_back(c);
-  // Sort orders may change at any time; the list is short.
-  std::stable_sort(r.drawOrder.begin(), r.drawOrder.end(), [](const Canvas* a, const Canvas* b) {
+  // Sort orders may change at any time; the list is short. Creation order breaks ties, so the
+  // order is total and a plain sort (which, unlike a stable one, needs no buffer) gives it.
+  std::sort(r.drawOrder.begin(), r.drawOrder.end(), [](const Canvas* a, const Canvas* b) {
     return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->order_ < b->order_;
   });
   return r.drawOrder;

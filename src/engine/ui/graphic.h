@@ -130,7 +130,7 @@ class Text : public Graphic {
     t.Field("text", &Text::text);
     t.Field("color", &Text::color);
     t.Field("raycastTarget", &Text::raycastTarget);
-    t.Field("fontSize", &Text::fontSize);
+    t.Field("fontSize", &Text::fontSize).Range(1, 512);
     t.Field("alignment", &Text::alignment);
     t.Field("richText", &Text::richText);
     t.Field("wordWrap", &Text::wordWrap);

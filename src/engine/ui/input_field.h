@@ -60,7 +60,7 @@ class InputField : public Selectable {
     SelectableFields<InputField>(t);
     t.Field("text", &InputField::text_);
     t.Field("contentType", &InputField::contentType);
-    t.Field("characterLimit", &InputField::characterLimit);
+    t.Field("characterLimit", &InputField::characterLimit).Range(0, 100000);
     t.Field("textComponent", &InputField::textComponent);
     t.Field("placeholder", &InputField::placeholder);
     t.Field("onValueChanged", &InputField::onValueChanged);

@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "game/core/morvask_extensions.h"
+#include "game/core/saturating.h"
 #include "game/core/save_system.h"
 #include "game/effects/particles_pool_system.h"
 #include "game/level/level_logic.h"
@@ -32,6 +33,12 @@ std::shared_ptr<PlayerSavesData> GameManager::GetPlayerSaves(SavesDebug* _savesD
 }
 
 void GameManager::Awake() {
+  if (!gameplaySettings) {
+    // Content cannot leave the settings out (the field is required); a manager made in code can.
+    Instance = this;
+    engine::Log::Warning("GAMEPLAY SETTINGS ARE MISSING!");
+    return;
+  }
   InitializeOtherSettings();
   InitializeParticlePoolSystem();
   InitializeLevel();
@@ -59,14 +66,18 @@ void GameManager::InitializeParticlePoolSystem() {
 }
 
 void GameManager::InitializeLevel() {
+  playerSavesData->Started_Levels_Count = SaturatingAdd(playerSavesData->Started_Levels_Count, 1);
+  while (!ChooseAndGenerateLevel()) {
+  }
+}
+
+bool GameManager::ChooseAndGenerateLevel() {
   PlayerSavesData& saves = *playerSavesData;
   GameplaySettings& settings = *GameplaySettings::Instance;
-  saves.Started_Levels_Count += 1;
-
   currentLevelProperties_ = LoadedLevelProperties{};
   currentLevelProperties_.Start_Scene_Time = float(engine::Time::unscaledTime());
-  currentLevelProperties_.currentLevelNumber = saves.Completed_Standard_Levels_Count + 1;
-  currentLevelProperties_.nextLevelNumber = saves.Completed_Standard_Levels_Count + 2;
+  currentLevelProperties_.currentLevelNumber = SaturatingAdd(saves.Completed_Standard_Levels_Count, 1);
+  currentLevelProperties_.nextLevelNumber = SaturatingAdd(saves.Completed_Standard_Levels_Count, 2);
 
   auto& bonusList = settings.GetBonusLevelsList();
   const bool bonusDue = !bonusList.empty() && settings.bonusLevelEvery >= 1 &&
@@ -75,12 +86,10 @@ void GameManager::InitializeLevel() {
     currentLevelProperties_.Type = LoadedLevelProperties::LevelType::Bonus;
     if (saves.Completed_Bonus_Levels_Count < int(bonusList.size())) {
       currentLevelProperties_.Randomly_Selected = false;
-      GenerateLevel(GetItemNOrZero(bonusList, saves.Completed_Bonus_Levels_Count));
-    } else {
-      currentLevelProperties_.Randomly_Selected = true;
-      GenerateLevel(GetRandomItem(bonusList));
+      return GenerateLevel(GetItemNOrZero(bonusList, saves.Completed_Bonus_Levels_Count));
     }
-    return;
+    currentLevelProperties_.Randomly_Selected = true;
+    return GenerateLevel(GetRandomItem(bonusList));
   }
 
   currentLevelProperties_.Type = LoadedLevelProperties::LevelType::Standard;
@@ -94,15 +103,26 @@ void GameManager::InitializeLevel() {
   if (list->empty()) {
     engine::Log::Warning("NO LEVELS TO PLAY!");
     SavePlayer();
-    return;
+    return true;
   }
   const int index = saves.Current_Level_Index < 0 ? 0 : saves.Current_Level_Index;
-  GenerateLevel(GetItemNOrZero(*list, index));
+  return GenerateLevel(GetItemNOrZero(*list, index));
 }
 
-void GameManager::GenerateLevel(const engine::AssetRef<engine::Template>& levelPrefab) {
+bool GameManager::GenerateLevel(engine::AssetRef<engine::Template> levelPrefab) {
   currentLevelProperties_.Name = levelPrefab->name();
-  engine::GameObject& level = engine::Instantiate(*levelPrefab);
+  engine::GameObject* created = nullptr;
+  try {
+    created = &engine::Instantiate(*levelPrefab);
+  } catch (const engine::ContentException& e) {
+    // Bad content found only now must not end the game, nor every later launch through the
+    // save that points at it: this run plays without that level.
+    engine::Log::Warning("LEVEL COULD NOT BE CREATED AND WAS DROPPED!");
+    engine::Log::Warning(e.what());
+    GameplaySettings::Instance->DropLevel(*levelPrefab);
+    return false;
+  }
+  engine::GameObject& level = *created;
   LevelLogic* logic = level.GetComponent<LevelLogic>();
   if (!logic) engine::Log::Warning("LEVEL HAS NO LEVEL LOGIC!");
   SetSceneColors(currentLevelProperties_.Type == LoadedLevelProperties::LevelType::Bonus,
@@ -112,6 +132,7 @@ void GameManager::GenerateLevel(const engine::AssetRef<engine::Template>& levelP
                     currentLevelProperties_.Name + " (" + levelPrefab.path() + "), colour preset " +
                     std::to_string(currentColorPresetIndex_));
   SavePlayer();
+  return true;
 }
 
 void GameManager::InitializeUIManager() {
@@ -137,20 +158,21 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
   if (showFinishUI && UIManager::Instance) UIManager::Instance->ShowFinishScreen();
   if (audioManagerData) audioManagerData->PlayLevelEnd(win);
   engine::Analytics::GameFinished(win, 0, std::to_string(currentLevelProperties_.currentLevelNumber));
+  if (!playerSavesData || !GameplaySettings::Instance) return;  // a manager that never started a level
 
   PlayerSavesData& saves = *playerSavesData;
   if (currentLevelProperties_.Type == LoadedLevelProperties::LevelType::Bonus) {
-    saves.Completed_Bonus_Levels_Count += 1;
+    saves.Completed_Bonus_Levels_Count = SaturatingAdd(saves.Completed_Bonus_Levels_Count, 1);
     saves.Standard_Levels_Completed_After_Bonus = 0;
     CreateKonfetiFX();
   } else if (win) {
-    saves.Completed_Standard_Levels_Count += 1;
-    saves.Standard_Levels_Completed_After_Bonus += 1;
+    saves.Completed_Standard_Levels_Count = SaturatingAdd(saves.Completed_Standard_Levels_Count, 1);
+    saves.Standard_Levels_Completed_After_Bonus = SaturatingAdd(saves.Standard_Levels_Completed_After_Bonus, 1);
     saves.Previous_Color_Preset_Index = saves.Current_Color_Preset_Index;
     saves.Color_Preset_Selected = false;
     saves.Previous_Standard_Level_Name = currentLevelProperties_.Name;
     const int mainCount = int(GameplaySettings::Instance->GetMainLevelsList().size());
-    if (!saves.Get_Level_From_Random_List && saves.Current_Level_Index + 1 < mainCount) {
+    if (!saves.Get_Level_From_Random_List && saves.Current_Level_Index < mainCount - 1) {
       saves.Current_Level_Index += 1;
       saves.Get_Level_From_Random_List = false;
     } else {
@@ -159,7 +181,7 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
     }
     CreateKonfetiFX();
   } else {
-    saves.Failed_Levels_Count += 1;
+    saves.Failed_Levels_Count = SaturatingAdd(saves.Failed_Levels_Count, 1);
   }
   SavePlayer();
 }
@@ -207,6 +229,7 @@ void GameManager::SetSceneColors(bool bonusLevel, bool randomLevel, bool random,
 }
 
 void GameManager::SetColorPreset(int index) {
+  if (!GameplaySettings::Instance) return;
   auto& presets = GameplaySettings::Instance->sceneColors;
   if (index < 0 || index >= int(presets.size())) return;
   currentColorPresetIndex_ = index;

@@ -82,7 +82,7 @@ class GameManager : public engine::Component {
   template <class Table>
   static void Fields(Table& t) {
     t.Field("uiManagerPrefab", &GameManager::uiManagerPrefab);
-    t.Field("gameplaySettings", &GameManager::gameplaySettings);
+    t.Field("gameplaySettings", &GameManager::gameplaySettings).Required();
     t.Field("savesDebug", &GameManager::savesDebug);
     t.Field("audioManagerData", &GameManager::audioManagerData);
     t.Field("konfetiFX", &GameManager::konfetiFX);
@@ -97,8 +97,11 @@ class GameManager : public engine::Component {
   void InitializeOtherSettings();
   void InitializeParticlePoolSystem();
   void InitializeLevel();
+  // Chooses a level and creates it; false when the chosen level could not be created and was
+  // dropped from the run's lists, so that the choice is made again.
+  bool ChooseAndGenerateLevel();
   void InitializeUIManager();
-  void GenerateLevel(const engine::AssetRef<engine::Template>& levelPrefab);
+  bool GenerateLevel(engine::AssetRef<engine::Template> levelPrefab);
   int GetRandomLevelIndex();
   void SetSceneColors(bool bonusLevel, bool randomLevel, bool random, int colorSchemeIndex);
   void CreateKonfetiFX();

@@ -33,12 +33,21 @@ class GameplaySettings {
     template <class Table>
     static void Fields(Table& t) {
       t.Field("ps", &FXAndWeight::ps);
-      t.Field("createOnStart", &FXAndWeight::createOnStart);
+      t.Field("createOnStart", &FXAndWeight::createOnStart).Range(0, 1000);
     }
   };
 
+  // An entry of a level list. While the game runs, an entry whose file is missing or cannot be
+  // loaded reads as empty, with a warning, so that one bad level cannot keep the game from
+  // starting; the content check reports it as an error.
+  class LevelRef : public engine::AssetRef<engine::Template> {
+   public:
+    using AssetRef::AssetRef;
+    LevelRef() = default;
+    LevelRef(engine::AssetRef<engine::Template> level) : AssetRef(std::move(level)) {}
+  };
   // Entries may be empty (null in the content); the getters below drop them.
-  using LevelList = std::vector<engine::AssetRef<engine::Template>>;
+  using LevelList = std::vector<LevelRef>;
 
   // The settings of the running game. The game manager publishes its asset here when a level
   // starts; everything else reads the settings through it.
@@ -81,8 +90,12 @@ class GameplaySettings {
   LevelList& GetRandomLevelsList();
   LevelList& GetBonusLevelsList();
 
-  // Called once the asset is read: every level must carry a level logic on its root.
+  // Called once the asset is read: every level must carry a level logic on its root and must
+  // not hold a game manager (a scene inside a level would create itself for ever). While the
+  // game runs such a level is dropped with a warning; the content check reports it.
   void OnLoaded(engine::ReadContext& ctx);
+  // Drops one level template from all three lists (a level that could not be created).
+  void DropLevel(const engine::Template& level);
 
   template <class Table>
   static void Fields(Table& t) {
@@ -125,3 +138,5 @@ struct EnumNames<GameplaySettings::ControlType> {
   }};
 };
 }  // namespace engine
+
+bool ReadValue(const engine::json& j, GameplaySettings::LevelRef& out, engine::ReadContext& ctx);

@@ -1,26 +1,33 @@
 #include "game/core/save_system.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 
-#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kFileName = "/savesData.json";
+// No save is near this size; a bigger file is not the game's.
+constexpr std::size_t kMaxSaveBytes = 1u << 20;
 
 // Field tables that write a record to, and read it from, the file's JSON object.
 class SaveWriter {
@@ -38,6 +45,15 @@ class SaveWriter {
 };
 
 bool ReadMember(const nlohmann::json& j, int& out) {
+  if (j.is_number_float()) {
+    // Another writer may have written a count as 1234.0: a whole number is still that count.
+    const double d = j.get<double>();
+    if (!(d == std::floor(d) && d >= double(std::numeric_limits<int>::min()) &&
+          d <= double(std::numeric_limits<int>::max())))
+      return false;
+    out = int(d);
+    return true;
+  }
   if (j.is_number_unsigned()) {
     if (j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max())) return false;
   } else if (j.is_number_integer()) {
@@ -86,13 +102,20 @@ std::string ToFileText(const PlayerSavesData& data) {
 
 // Writes the whole text to a temporary file in the target's folder and renames it over the
 // target; on any failure the target is untouched and the temporary file is removed.
-bool ReplaceFile(const fs::path& target, const std::string& text) {
+bool ReplaceFile(const fs::path& target, const std::string& text, std::string& why) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);  // the data folder may have been removed
+  if (fs::is_directory(target, ec)) {
+    why = "a folder is in the save file's place";
+    return false;
+  }
   fs::path temp = target;
   temp += ".tmp";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
+  if (!f) {
+    why = std::string("cannot create ") + temp.string() + ": " + std::strerror(errno);
+    return false;
+  }
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fflush(f) == 0 && ok;
 #if defined(__unix__) || defined(__APPLE__)
@@ -100,15 +123,111 @@ bool ReplaceFile(const fs::path& target, const std::string& text) {
   ok = ok && fsync(fileno(f)) == 0;
 #endif
   ok = std::fclose(f) == 0 && ok;
+  if (!ok) why = std::string("cannot write ") + temp.string() + ": " + std::strerror(errno);
   if (ok) {
     fs::rename(temp, target, ec);
     ok = !ec;
+    if (!ok) why = "cannot replace the save file: " + ec.message();
   }
   if (!ok) fs::remove(temp, ec);
   return ok;
 }
 
+enum class ReadResult { Read, Missing, NotAFile, Refused };
+
+// Reads the save file's whole text. Only a regular file of at most kMaxSaveBytes is read; the
+// file is opened without blocking, so a pipe put in its place cannot hold up the start.
+ReadResult ReadSaveFile(const std::string& path, std::string& text, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadResult::Missing;
+    why = std::strerror(errno);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      why = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
+      return ReadResult::NotAFile;
+    }
+    return ReadResult::Refused;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+    return ReadResult::Refused;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a pipe" : "a device or another kind of file";
+    return ReadResult::NotAFile;
+  }
+  if (st.st_size > off_t(kMaxSaveBytes)) {
+    why = "larger than " + std::to_string(kMaxSaveBytes) + " bytes";
+    return ReadResult::Refused;
+  }
+  char buffer[4096];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = std::strerror(errno);
+      return ReadResult::Refused;
+    }
+    text.append(buffer, std::size_t(n));
+    // The file may grow while it is read: the limit holds for what is read, too.
+    if (text.size() > kMaxSaveBytes) {
+      why = "larger than " + std::to_string(kMaxSaveBytes) + " bytes";
+      return ReadResult::Refused;
+    }
+  }
+  return ReadResult::Read;
+}
+
+// "YYYYMMDD-HHMMSS" in UTC: names that sort in the order they were made.
+std::string TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
 }  // namespace
+
+void SaveSystem::KeepRefusedFile(const std::string& path, const std::string& why) {
+  // The refused file is the player's progress in a form this version cannot read: it is moved
+  // beside the new save, not overwritten, and only the newest few are kept.
+  const fs::path target(path);
+  const std::string prefix = target.filename().string() + kRefusedInfix;
+  std::error_code ec;
+  std::vector<std::string> all;
+  for (auto it = fs::directory_iterator(target.parent_path(), ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (it->path().filename().string().rfind(prefix, 0) == 0) all.push_back(it->path().filename().string());
+  // Several refusals within one second are numbered after the highest number of that second,
+  // so that the names still sort in the order the files were refused.
+  const std::string stamp = prefix + TimeStamp();
+  int next = 0;
+  for (const std::string& name : all) {
+    if (name == stamp) next = std::max(next, 1);
+    else if (name.rfind(stamp + "-", 0) == 0) next = std::max(next, std::atoi(name.c_str() + stamp.size() + 1) + 1);
+  }
+  char number[16];
+  std::snprintf(number, sizeof number, "-%03d", next);
+  const fs::path kept = target.parent_path() / (next == 0 ? stamp : stamp + number);
+  fs::rename(target, kept, ec);
+  if (ec) {
+    engine::Log::Warning("REFUSED SAVE FILE WAS NOT KEPT!");
+    engine::Log::Info(path + " (" + why + ") could not be moved aside: " + ec.message());
+    return;
+  }
+  engine::Log::Info("the refused save file (" + why + ") was kept as " + kept.string());
+  all.push_back(kept.filename().string());
+  std::sort(all.begin(), all.end());
+  for (std::size_t i = 0; i + kKeptRefusedFiles < all.size(); ++i) fs::remove(target.parent_path() / all[i], ec);
+}
 
 std::string& SaveSystem::Path() {
   static std::string path = engine::DataFolder::Path() + kFileName;
@@ -118,30 +237,57 @@ std::string& SaveSystem::Path() {
 void SaveSystem::RefreshPath() { Path() = engine::DataFolder::Path() + kFileName; }
 
 void SaveSystem::SavePlayer(const PlayerSavesData& data) {
-  if (!ReplaceFile(Path(), ToFileText(data))) engine::Log::Warning("SAVE FILE WAS NOT WRITTEN!");
+  std::string why;
+  if (!ReplaceFile(Path(), ToFileText(data), why)) {
+    engine::Log::Warning("SAVE FILE WAS NOT WRITTEN!");
+    engine::Log::Info(Path() + ": " + why);
+  }
 }
 
 std::optional<PlayerSavesData> SaveSystem::LoadPlayer() {
-  std::error_code ec;
-  if (!fs::exists(Path(), ec) && !ec) {
-    engine::Log::Warning("SAVE FILE NOT FOUND!");
-    return std::nullopt;
+  std::string text;
+  std::string why;
+  switch (ReadSaveFile(Path(), text, why)) {
+    case ReadResult::Missing:
+      engine::Log::Warning("SAVE FILE NOT FOUND!");
+      return std::nullopt;
+    case ReadResult::NotAFile:
+      // A folder, a pipe or a device in the save's place: never read, never moved away.
+      engine::Log::Warning("SAVE TYPE IS OUT OF DATE!");
+      engine::Log::Info(Path() + " is " + why + ": the game plays from a new record and cannot save");
+      return std::nullopt;
+    case ReadResult::Refused:
+      break;
+    case ReadResult::Read: {
+      PlayerSavesData data;
+      if (ParseSave(text, data, why)) return data;
+      break;
+    }
   }
+  engine::Log::Warning("SAVE TYPE IS OUT OF DATE!");
+  KeepRefusedFile(Path(), why);
+  return std::nullopt;
+}
+
+bool SaveSystem::ParseSave(const std::string& text, PlayerSavesData& out, std::string& why) {
   try {
-    std::ifstream in(Path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in || ec) throw std::runtime_error("unreadable");
-    const nlohmann::json j = nlohmann::json::parse(text.str());
-    if (!j.is_object()) throw std::runtime_error("not an object");
+    const nlohmann::json j = nlohmann::json::parse(text);
+    if (!j.is_object()) {
+      why = "not a JSON object";
+      return false;
+    }
     PlayerSavesData data;
     SaveReader reader(j, data);
     PlayerSavesData::Fields(reader);
-    if (!reader.ok) throw std::runtime_error("a member of the wrong type");
-    return data;
-  } catch (const std::exception&) {
-    engine::Log::Warning("SAVE TYPE IS OUT OF DATE!");
-    return std::nullopt;
+    if (!reader.ok) {
+      why = "a member of the wrong type";
+      return false;
+    }
+    out = data;
+    return true;
+  } catch (const std::exception& e) {
+    why = e.what();
+    return false;
   }
 }
 

@@ -6,10 +6,15 @@
 // missing ones read as zero; a member of the wrong type makes the whole file unreadable.
 // Problems are logged as warnings and never reach the caller:
 //   "SAVE FILE NOT FOUND!"            no file (loading or deleting)
-//   "SAVE TYPE IS OUT OF DATE!"       the file could not be read or parsed
+//   "SAVE TYPE IS OUT OF DATE!"       the file could not be read or parsed, or is not a regular
+//                                     file (a folder, pipe or device; the log says which)
 //   "SAVE FILE SUCCESFULLY DELETED!"  the file was deleted
 //   "SAVE FILE WAS NOT WRITTEN!"      writing failed; the old file is left as it was
 //   "SAVE FILE WAS NOT DELETED!"      the file exists but could not be removed
+// A file the reader refuses is not lost: it is renamed "savesData.json.refused-<UTC time>"
+// beside the new save (the newest three are kept), and the log says where it went and why. Only
+// regular files up to 1 MiB are read.
+// Whole-numbered floats (1234.0) read as integers.
 #include <optional>
 #include <string>
 
@@ -29,6 +34,14 @@ class SaveSystem {
   // folder call this after changing it.
   static void RefreshPath();
 
+  // How refused files are named beside the save, and how many of them are kept.
+  static constexpr const char* kRefusedInfix = ".refused-";
+  static constexpr std::size_t kKeptRefusedFiles = 3;
+
+  // Reads a save file's text into a record; false with the reason when it is refused.
+  static bool ParseSave(const std::string& text, PlayerSavesData& out, std::string& why);
+
  private:
+  static void KeepRefusedFile(const std::string& path, const std::string& why);
   static std::string& Path();
 };

@@ -1,10 +1,13 @@
 #include "game/debug/headless_script.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -21,6 +24,9 @@
 #include "game/level/level_logic.h"
 
 namespace {
+
+// The longest wait or limit a script may ask for, in seconds: a day of game time.
+constexpr double kMostSeconds = 24 * 60 * 60;
 
 // Splits a line into words; "quoted text" is one word.
 bool Words(const std::string& line, std::vector<std::string>& out) {
@@ -44,10 +50,17 @@ bool Words(const std::string& line, std::vector<std::string>& out) {
   return true;
 }
 
-bool Number(const std::string& text, double& out) {
+// Scripts give counts and limits as plain non-negative decimals no bigger than `most`: no
+// "nan", "inf" or hex, and nothing a frame counter or a level number cannot hold.
+bool Number(const std::string& text, double& out, double most = kMostSeconds) {
+  if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
   char* end = nullptr;
   out = std::strtod(text.c_str(), &end);
-  return end && *end == '\0' && !text.empty() && out >= 0;
+  return end && *end == '\0' && std::isfinite(out) && out >= 0 && out <= most;
+}
+
+bool WholeNumber(const std::string& text, double& out) {
+  return Number(text, out, double(std::numeric_limits<int>::max())) && out == std::floor(out);
 }
 
 // An active widget of a type, by object name.
@@ -124,7 +137,9 @@ const char* PhaseName(LevelLogic::CameraState phase) {
 
 std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std::string& error) {
   HeadlessScript script;
-  std::istringstream in(text);
+  // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first command.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
   std::string line;
   std::vector<std::string> w;
   int lineNumber = 0;
@@ -139,11 +154,14 @@ std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std
     ScriptCommand c{ScriptCommand::Kind::Log, "", "", 0, false, lineNumber};
     const std::string& verb = w[0];
     if (verb == "wait" && (w.size() == 2 || w.size() == 3)) {
-      if (!Number(w[1], c.number)) return bad("a wait needs a number");
       const std::string unit = w.size() == 3 ? w[2] : "frames";
       if (unit == "frames" || unit == "frame") c.kind = ScriptCommand::Kind::WaitFrames;
       else if (unit == "seconds" || unit == "second" || unit == "s") c.kind = ScriptCommand::Kind::WaitSeconds;
       else return bad("a wait is in frames or seconds");
+      if (c.kind == ScriptCommand::Kind::WaitFrames && !WholeNumber(w[1], c.number))
+        return bad("a wait in frames needs a whole number from 0 to 2147483647");
+      if (c.kind == ScriptCommand::Kind::WaitSeconds && !Number(w[1], c.number))
+        return bad("a wait in seconds needs a number from 0 to 86400");
     } else if ((verb == "press" || verb == "release") && w.size() <= 2) {
       c.kind = verb == "press" ? ScriptCommand::Kind::Press : ScriptCommand::Kind::Release;
       c.name = w.size() == 2 ? w[1] : kBigButton;
@@ -169,11 +187,12 @@ std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std
       c.kind = ScriptCommand::Kind::WaitFor;
       c.name = w[1];
       c.number = 10.0;
-      if (w.size() == 3 && !Number(w[2], c.number)) return bad("a wait-for limit is a number of seconds");
+      if (w.size() == 3 && !Number(w[2], c.number)) return bad("a wait-for limit is a number of seconds from 0 to 86400");
     } else if (verb == "wait-for-reload" && w.size() <= 2) {
       c.kind = ScriptCommand::Kind::WaitForReload;
       c.number = 10.0;
-      if (w.size() == 2 && !Number(w[1], c.number)) return bad("a wait-for-reload limit is a number of seconds");
+      if (w.size() == 2 && !Number(w[1], c.number))
+        return bad("a wait-for-reload limit is a number of seconds from 0 to 86400");
     } else if (verb == "finish" && w.size() == 2 && (w[1] == "win" || w[1] == "lose")) {
       c.kind = ScriptCommand::Kind::Finish;
       c.flag = w[1] == "win";
@@ -184,7 +203,7 @@ std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std
     } else if (verb == "expect-level" && w.size() == 3) {
       c.kind = ScriptCommand::Kind::ExpectLevel;
       c.name = w[1];
-      if (!Number(w[2], c.number)) return bad("a level number is needed");
+      if (!WholeNumber(w[2], c.number)) return bad("a level number is needed, a whole number from 0 to 2147483647");
     } else if (verb == "wait-for-shown" && (w.size() == 2 || w.size() == 3)) {
       c.kind = ScriptCommand::Kind::WaitForShown;
       c.name = w[1];

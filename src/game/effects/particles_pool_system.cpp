@@ -15,7 +15,7 @@ glm::quat TemplateRotation(const engine::Template& t) {
   const engine::json& root = t.root();
   if (root.contains("transform") && root["transform"].contains("rotation")) {
     const auto& r = root["transform"]["rotation"];
-    if (r.is_array() && r.size() == 3)
+    if (r.is_array() && r.size() == 3 && engine::IsFloat(r[0]) && engine::IsFloat(r[1]) && engine::IsFloat(r[2]))
       return engine::QuatFromEuler({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()});
   }
   return glm::quat(1, 0, 0, 0);
@@ -24,10 +24,12 @@ glm::quat TemplateRotation(const engine::Template& t) {
 // Whether the template's effect loops (its ParticleSystem's main module).
 bool TemplateLoops(const engine::Template& t) {
   const engine::json& root = t.root();
-  if (!root.contains("components")) return false;
-  for (const auto& c : root["components"])
-    if (c.value("type", std::string()) == "ParticleSystem" && c.contains("main"))
-      return c["main"].value("loop", engine::ParticleMainModule{}.loop);
+  if (!root.contains("components") || !root["components"].is_array()) return false;
+  for (const auto& c : root["components"]) {
+    if (engine::TextMember(c, "type") != "ParticleSystem" || !c.contains("main") || !c["main"].is_object()) continue;
+    const engine::json& main = c["main"];
+    return main.contains("loop") && main["loop"].is_boolean() ? main["loop"].get<bool>() : engine::ParticleMainModule{}.loop;
+  }
   return false;
 }
 

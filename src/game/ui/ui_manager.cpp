@@ -70,7 +70,8 @@ void UIManager::RestartButton() {
 void UIManager::ShowFinishScreen() {
   if (ui_GameplayScreen) ui_GameplayScreen->HideScreen();
   if (ui_FinishScreen) ui_FinishScreen->ShowScreen();
-  if (GameManager::playerSavesData) GameManager::playerSavesData->Currency_Amount += earnedCurrency;
+  if (GameManager::playerSavesData)
+    GameManager::playerSavesData->Currency_Amount = SaturatingAdd(GameManager::playerSavesData->Currency_Amount, earnedCurrency);
   GameManager::SavePlayer();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/core/saturating.h"
 #include "game/ui/ui_screen.h"
 
 class UI_LaunchScreen;
@@ -47,7 +48,7 @@ class UIManager : public engine::Component {
   void ResetAllScreens();
 
   CurrencyType GetCurrencyType() const { return currencyType; }
-  void AddEarnedCurrency(int amount) { earnedCurrency += amount; }
+  void AddEarnedCurrency(int amount) { earnedCurrency = SaturatingAdd(earnedCurrency, amount); }
   bool GetCurrencyAmountText(std::string& text) const;
   void UpdateCurrencyAmountText();
   bool PlayerEarnedSomeCurrency(std::string& earnedCurrencyText, int& _earnedCurrency) const;

@@ -42,7 +42,7 @@ class UIParticlesView : public engine::Component {
     t.Field("particles", &UIParticlesView::particles);
     t.Field("attractor", &UIParticlesView::attractor);
     t.Field("attractTo", &UIParticlesView::attractTo);
-    t.Field("imageCount", &UIParticlesView::imageCount);
+    t.Field("imageCount", &UIParticlesView::imageCount).Range(0, 1000);
   }
 
  private:

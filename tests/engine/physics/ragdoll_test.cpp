@@ -80,4 +80,26 @@ TEST_F(RagdollTest, LimpItFallsAndSettlesOnTheGroundWithoutBlowingUp) {
   }
 }
 
+// Fallen with its drives on, the ragdoll rests short of its pose. Once asleep it stays asleep
+// (waking it each time it fell asleep kept it twitching, and moving its bodies between Bullet's
+// broadphase trees, for ever) until a new target wakes it.
+TEST_F(RagdollTest, FallenWithItsDrivesOnItSleepsUntilANewTargetWakesIt) {
+  int steps = 0;
+  while (!bodies[0]->IsSleeping() && steps < 2000) {
+    world.FixedSteps(1);
+    ++steps;
+  }
+  ASSERT_TRUE(bodies[0]->IsSleeping()) << "it never came to rest";
+  int awake = 0;
+  for (int i = 0; i < 400; ++i) {
+    world.FixedSteps(1);
+    for (Rigidbody* b : bodies) awake += !b->IsSleeping();
+  }
+  EXPECT_EQ(awake, 0) << "body steps awake after coming to rest";
+  ConfigurableJoint& knee = *joints.back();
+  knee.SetTargetRotation(glm::angleAxis(glm::radians(70.0f), glm::vec3(1, 0, 0)) * knee.targetRotation());
+  world.FixedSteps(2);
+  EXPECT_FALSE(knee.gameObject().GetComponent<Rigidbody>()->IsSleeping()) << "a new target wakes it";
+}
+
 }  // namespace

@@ -1,11 +1,16 @@
 // Level starts and outcomes through the game manager, over a small content set: which template is
 // played, its number, its colour preset, what is saved and what analytics hears.
+#include <climits>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "engine/content/assets.h"
+#include "engine/content/check_content.h"
 #include "engine/content/content_error.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/data_folder.h"
@@ -165,4 +170,91 @@ TEST_F(GameManagerTest, WithNoOtherRandomLevelTheLastOneIsPlayedAgainWithoutHang
   EXPECT_TRUE(log.HasWarning("NO OTHER RANDOM LEVEL TO CHOOSE!"));
   EXPECT_EQ(SaveSystem::LoadPlayer()->Current_Level_Index, 0);
   engine::Assets::Clear();  // the shortened list was the cached asset's
+}
+
+TEST_F(GameManagerTest, CountersAndTheCurrencyStopAtTheirLimitInsteadOfWrapping) {
+  PlayerSavesData saves = PlayerSavesData::CreateNewSavesData();
+  saves.Started_Levels_Count = INT_MAX;
+  saves.Completed_Standard_Levels_Count = INT_MAX;
+  saves.Standard_Levels_Completed_After_Bonus = INT_MIN;  // an edited file: no bonus level due
+  saves.Failed_Levels_Count = INT_MAX;
+  SaveSystem::SavePlayer(saves);
+  const Played first = StartLevel();
+  EXPECT_EQ(first.number, INT_MAX);
+  EXPECT_EQ(GameManager::Instance->currentLevelProperties().nextLevelNumber, INT_MAX);
+  Finish(true);
+  PlayerSavesData after = *SaveSystem::LoadPlayer();
+  EXPECT_EQ(after.Started_Levels_Count, INT_MAX);
+  EXPECT_EQ(after.Completed_Standard_Levels_Count, INT_MAX);
+  StartLevel();
+  Finish(false);
+  after = *SaveSystem::LoadPlayer();
+  EXPECT_EQ(after.Failed_Levels_Count, INT_MAX);
+}
+
+// Levels that only show their faults at run time: a list entry naming no file, a level holding
+// the game scene, and one whose objects cannot be built. Each is dropped with a warning and the
+// next level is played, this launch and the next; the content check lists every one.
+class BadLevelsInTheLists : public GameManagerTest {
+ protected:
+  void SetUp() override {
+    GameManagerTest::SetUp();
+    std::filesystem::copy(TestDataPath("progression"), content.path(), std::filesystem::copy_options::recursive);
+    Write("levels/broken.json",
+          R"({ "name": "Broken", "components": [ { "type": "LevelLogic" } ], "children": [ { "layer": 4294967297 } ] })");
+    Write("levels/scene_inside.json",
+          R"({ "name": "Inside", "components": [ { "type": "LevelLogic" } ], "children": [ { "template": "scenes/game.json" } ] })");
+    Write("settings/gameplay_settings.json",
+          R"({ "asset": "GameplaySettings", "bonusLevelEvery": 0,
+               "MainLevelsList": [ "levels/gone.json", "levels/scene_inside.json", "levels/broken.json", "levels/b.json" ],
+               "RandomLevelsList": [ "levels/r1.json" ] })");
+    engine::Content::SetRoot(content.path());
+    engine::Assets::Clear();
+  }
+  void TearDown() override { engine::Assets::Clear(); }
+  void Write(const std::string& file, const std::string& text) { std::ofstream(content.File(file)) << text; }
+
+  TempDir content;
+};
+
+TEST_F(BadLevelsInTheLists, AreDroppedWithAWarningAndTheNextLevelIsPlayed) {
+  engine::Log::Capture log;
+  EXPECT_EQ(StartLevel().name, "B");
+  for (const char* warning : {"LEVEL FILE WAS NOT LOADED AND WAS DROPPED!", "LEVEL IS NOT PLAYABLE AND WAS DROPPED!",
+                              "LEVEL COULD NOT BE CREATED AND WAS DROPPED!"})
+    EXPECT_TRUE(log.HasWarning(warning)) << warning;
+  bool named = false;
+  for (const auto& w : log.Warnings()) named = named || w.find("levels/broken.json") != std::string::npos;
+  EXPECT_TRUE(named) << "the warning names the file";
+  EXPECT_EQ(world.scene().FindObjectOfType<GameManager>(), GameManager::Instance.get()) << "one game manager only";
+
+  // The next launch reads the same save and the same lists and plays the same level.
+  engine::Assets::Clear();
+  EXPECT_EQ(StartLevel().name, "B");
+}
+
+TEST_F(BadLevelsInTheLists, AreListedByTheContentCheck) {
+  const auto errors = engine::CheckAllContent();
+  auto listed = [&](const std::string& pointer, const std::string& file, const std::string& part) {
+    for (const auto& e : errors)
+      if (e.file == file && e.pointer == pointer && e.Message().find(part) != std::string::npos) return true;
+    return false;
+  };
+  std::string all;
+  for (const auto& e : errors) all += e.Message() + "\n";
+  EXPECT_TRUE(listed("/MainLevelsList/0", "settings/gameplay_settings.json", "levels/gone.json")) << all;
+  EXPECT_TRUE(listed("/MainLevelsList/1", "settings/gameplay_settings.json", "game manager")) << all;
+  EXPECT_TRUE(listed("/children/0/layer", "levels/broken.json", "4294967297")) << all;
+}
+
+TEST_F(GameManagerTest, AManagerMadeInCodeWithoutSettingsSaysSoAndStartsNoLevel) {
+  engine::Log::Capture log;
+  GameplaySettings::Instance.reset();
+  GameManager& manager = world.scene().CreateObject("Game Manager").AddComponent<GameManager>();
+  EXPECT_TRUE(log.HasWarning("GAMEPLAY SETTINGS ARE MISSING!"));
+  EXPECT_EQ(GameManager::Instance.get(), &manager);
+  manager.SetColorPreset(0);
+  manager.PlayerFinishedLevel(true, true);
+  world.Frames(2);
+  EXPECT_FALSE(std::filesystem::exists(data.File("savesData.json"))) << "nothing was played, nothing saved";
 }

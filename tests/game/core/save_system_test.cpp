@@ -16,24 +16,13 @@
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "game/core/save_system.h"
+#include "file_bytes.h"
 #include "print_saves.h"
 #include "support/test_world.h"
 
 using testing_support::TempDir;
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;

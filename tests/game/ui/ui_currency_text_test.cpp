@@ -97,6 +97,18 @@ TEST(CurrencyBroadcastTest, EarningsStartAtZeroAtEverySceneStart) {
   EXPECT_EQ(rig.ui->earnedCurrency, 0);
 }
 
+TEST(CurrencyBroadcastTest, EarningsAndTheTotalStopAtTheLargestAmount) {
+  UiRig rig(Currency::Coins, INT_MAX - 5);
+  rig.ui->Initialize();
+  rig.ui->AddEarnedCurrency(INT_MAX - 1);
+  rig.ui->AddEarnedCurrency(100);
+  EXPECT_EQ(rig.ui->earnedCurrency, INT_MAX);
+  rig.ui->ShowFinishScreen();
+  EXPECT_EQ(GameManager::playerSavesData->Currency_Amount, INT_MAX);
+  rig.ui->UpdateCurrencyAmountText();
+  EXPECT_EQ(rig.Text("LaunchScreen/CurrencyAmount"), "2147483647 <sprite=0>");
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Copies of the shipped content, each with one kind of fault a level designer could make.
+
+For every row the content checker must exit 1 listing an error that names the faulty file, and
+the game must still end cleanly on its own (exit status 0 or 1, no signal, no sanitizer report)
+with a message that names the file. Faults in the scene end the game with that message; faults in
+a level drop the level with a warning, and the next level is played.
+
+usage: mutated_content.py BEDLAM CONTENT_DIR
+"""
+import concurrent.futures
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+BEDLAM, CONTENT = sys.argv[1], sys.argv[2]
+
+
+def load(root, path):
+    with open(os.path.join(root, path)) as f:
+        return json.load(f)
+
+
+def save(root, path, value, raw=None):
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(raw if raw is not None else json.dumps(value, indent=1))
+
+
+def first_level(root):
+    return load(root, "settings/gameplay_settings.json")["MainLevelsList"][0]
+
+
+def game_manager(scene):
+    for child in scene["children"]:
+        for c in child.get("components", []):
+            if c.get("type") == "GameManager":
+                return c
+    raise RuntimeError("no game manager in the scene")
+
+
+def edit_level(fn):
+    def mutate(root):
+        path = first_level(root)
+        level = load(root, path)
+        named = fn(level, root)  # the file the error names, when not the level itself
+        save(root, path, level)
+        return named or path
+    return mutate
+
+
+def required_reference_null(root):
+    scene = load(root, "scenes/game.json")
+    game_manager(scene)["gameplaySettings"] = None
+    save(root, "scenes/game.json", scene)
+    return "scenes/game.json"
+
+
+def child_name_number(level, root):
+    level["children"][0]["name"] = 12
+
+
+def override_on_non_object_component(level, root):
+    save(root, "levels/parts/odd.json", {"name": "Odd", "components": [7]})
+    level["children"].append({"template": "levels/parts/odd.json",
+                              "overrides": {"": {"components": {"Rigidbody": {"mass": 2}}}}})
+
+
+def root_component_type_number(level, root):
+    level["components"][0]["type"] = 3
+
+
+def huge_particle_count(root):
+    effect = load(root, "effects/konfeti.json")
+    effect["components"][0]["main"]["maxParticles"] = 100000000
+    save(root, "effects/konfeti.json", effect)
+    return "effects/konfeti.json"
+
+
+def layer_beyond_32_bits(level, root):
+    # On a copy of a part: the error names the level that placed it, not the part.
+    level["children"][0]["layer"] = 4294967297
+
+
+def scene_inside_level(level, root):
+    level["children"].append({"template": "scenes/game.json", "name": "Scene Again"})
+
+
+def template_cycle(level, root):
+    save(root, "levels/parts/loop_a.json", {"name": "A", "children": [{"template": "levels/parts/loop_b.json"}]})
+    save(root, "levels/parts/loop_b.json", {"name": "B", "children": [{"template": "levels/parts/loop_a.json"}]})
+    level["children"].append({"template": "levels/parts/loop_a.json"})
+    return "levels/parts/loop_"
+
+
+def deep_objects(level, root):
+    node = {"name": "Leaf"}
+    for _ in range(150):
+        node = {"name": "N", "children": [node]}
+    level["children"].append(node)
+
+
+def deep_json(root):
+    path = first_level(root)
+    text = open(os.path.join(root, path)).read().rstrip()
+    assert text.endswith("}")
+    save(root, path, None, text[:-1] + ', "tag": ' + "[" * 100000 + "]" * 100000 + "}")
+    return path
+
+
+def missing_level_file(root):
+    settings = load(root, "settings/gameplay_settings.json")
+    settings["MainLevelsList"].insert(0, "levels/no_such_level.json")
+    save(root, "settings/gameplay_settings.json", settings)
+    return "levels/no_such_level.json"
+
+
+ROWS = [
+    ("required reference left null", required_reference_null),
+    ("child name that is a number", edit_level(child_name_number)),
+    ("override on a node with a non-object component", edit_level(override_on_non_object_component)),
+    ("level root component type that is a number", edit_level(root_component_type_number)),
+    ("particle count of 10^8", huge_particle_count),
+    ("layer beyond 32 bits", edit_level(layer_beyond_32_bits)),
+    ("the game scene inside a level", edit_level(scene_inside_level)),
+    ("template inclusion cycle", edit_level(template_cycle)),
+    ("objects nested 150 deep", edit_level(deep_objects)),
+    ("JSON nested 100000 deep", deep_json),
+    ("level list entry naming a missing file", missing_level_file),
+]
+
+BAD_SIGNS = ("Sanitizer", "runtime error:", "terminate called", "Segmentation", "Aborted")
+
+
+def run(args, env):
+    p = subprocess.run([BEDLAM] + args, capture_output=True, text=True, errors="replace", env=env, timeout=300)
+    return p.returncode, p.stdout + p.stderr
+
+
+def check(row):
+    name, mutate = row
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        root = os.path.join(tmp, "content")
+        shutil.copytree(CONTENT, root)
+        faulty = mutate(root)
+        env = dict(os.environ, SDL_VIDEODRIVER="offscreen")
+        status, out = run(["--check-content", "--content", root], env)
+        if status != 1:
+            problems.append(f"check-content exited {status}, not 1")
+        if not any(faulty in line for line in out.splitlines() if "expected" in line):
+            problems.append(f"check-content listed no error naming {faulty}")
+        for sign in BAD_SIGNS:
+            if sign in out:
+                problems.append(f"check-content printed \"{sign}\"")
+        status, game = run(["--headless", "--frames", "30", "--content", root, "--data-dir", os.path.join(tmp, "data")], env)
+        if status not in (0, 1):
+            problems.append(f"the game exited {status} (a signal or an abort)")
+        if faulty not in game:
+            problems.append(f"the game named no {faulty}")
+        for sign in BAD_SIGNS:
+            if sign in game:
+                problems.append(f"the game printed \"{sign}\"")
+        if problems:
+            problems.append("check-content said:\n" + out[-3000:] + "\nthe game said:\n" + game[-3000:])
+    return name, problems
+
+
+def main():
+    failed = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        for name, problems in pool.map(check, ROWS):
+            print(("FAIL " if problems else "ok   ") + name)
+            for p in problems:
+                print("     " + p.replace("\n", "\n     "))
+            failed += bool(problems)
+    print(f"{len(ROWS) - failed} of {len(ROWS)} faults handled")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
