@@ -24,7 +24,7 @@ void UI_CreativesHand::SetHandPosition(glm::vec2 inputPosition) {
   // is on, and the hand is placed just before the canvas goes on.
   const engine::Canvas* whole = wholeCanvasRectTr->gameObject().GetComponent<engine::Canvas>();
   const glm::vec2 canvas = whole ? whole->size() : wholeCanvasRectTr->size();
-  const glm::vec2 screen(float(engine::Screen::width()), float(engine::Screen::height()));
+  const glm::vec2 screen{float(engine::Screen::width()), float(engine::Screen::height())};
   hand->anchoredPosition = canvas / screen * inputPosition;
 }
 
