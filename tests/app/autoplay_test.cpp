@@ -141,9 +141,8 @@ TEST_F(ProgressionTest, FourWinsThenTheBonusLevelThenLevelFiveWithTheirNumbersPr
   const AutoplaySession session = AutoplayGame(5);
   ASSERT_EQ(session.played.size(), 5u);
   int earned = 0;
-  // Each level's own preset, moved on by one when it is the preset the last won level showed
-  // (a fresh save counts as having shown preset 0): 0 -> 1, then 2, 3, 4.
-  const int presets[] = {1, 2, 3, 4};
+  // Each level's own preset (none is the one the level before it showed).
+  const int presets[] = {0, 1, 2, 3};
   for (int i = 0; i < 4; ++i) {
     const AutoplayResult& r = session.played[std::size_t(i)];
     SCOPED_TRACE(DescribeResult(r.level.Name, r));
@@ -175,9 +174,9 @@ TEST_F(ProgressionTest, FourWinsThenTheBonusLevelThenLevelFiveWithTheirNumbersPr
   EXPECT_EQ(saves->Current_Level_Index, 4);
   EXPECT_FALSE(saves->Get_Level_From_Random_List);
   EXPECT_EQ(saves->Currency_Amount, earned);
-  EXPECT_EQ(saves->Previous_Color_Preset_Index, 4);
+  EXPECT_EQ(saves->Previous_Color_Preset_Index, 3) << "level four's";
   EXPECT_TRUE(saves->Color_Preset_Selected);
-  EXPECT_EQ(saves->Current_Color_Preset_Index, 0) << "level five's own preset, unlike level four's";
+  EXPECT_EQ(saves->Current_Color_Preset_Index, 4) << "level five's own";
   EXPECT_EQ(saves->Previous_Standard_Level_Name, "Main 04 Boulevard");
 }
 
