@@ -140,7 +140,10 @@ void AutoplayBot::Tap(engine::Button& button) { engine::Input::QueueTap(button.S
 void AutoplayBot::TapGauge(int period) {
   const int phase = gaugeFrame_++ % period;
   if (phase == 0) {
-    if (bigButton_ && bigButton_->IsTappable()) QueuePointer(*bigButton_, true), pressed_ = true;
+    if (bigButton_ && bigButton_->IsTappable()) {
+      QueuePointer(*bigButton_, true);
+      pressed_ = true;
+    }
   } else if (phase == 3 && pressed_) {
     QueuePointer(*bigButton_, false);
     pressed_ = false;
@@ -205,7 +208,10 @@ void AutoplayBot::PlayBonus() {
 void AutoplayBot::Finish() {
   if (!recorded_) {
     recorded_ = true;
-    if (pressed_ && bigButton_) QueuePointer(*bigButton_, false), pressed_ = false;
+    if (pressed_ && bigButton_) {
+      QueuePointer(*bigButton_, false);
+      pressed_ = false;
+    }
     const LoadedLevelProperties& level = GameManager::Instance->currentLevelProperties();
     current_.level = level;
     current_.won = level.Type == LoadedLevelProperties::LevelType::Bonus || level.Player_Won;
@@ -311,7 +317,10 @@ bool AutoplayBot::ShouldHold(StandardLevelLogic& level) {
   float walked = 0.0f;
   int counted = 0;
   for (const auto& player : level.players())
-    if (player && player->stabilazer) walked += player->stabilazer->velocity().z, ++counted;
+    if (player && player->stabilazer) {
+      walked += player->stabilazer->velocity().z;
+      ++counted;
+    }
   // Only at the top walk speed, held for a while: while it rises the bodies lag behind the walk.
   const GameplaySettings& settings = *GameplaySettings::Instance;
   if (counted > 0 && pressed_ && level.playersSpeed() >= settings.speedMinMax.y - 1e-3f &&

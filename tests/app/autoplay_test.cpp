@@ -143,6 +143,8 @@ TEST_F(ProgressionTest, FourWinsThenTheBonusLevelThenLevelFiveWithTheirNumbersPr
   int earned = 0;
   // Each level's own preset (none is the one the level before it showed).
   const int presets[] = {0, 1, 2, 3};
+  for (std::size_t i = 0; i < session.played.size(); ++i)
+    RecordProperty("level" + std::to_string(i + 1), DescribeResult(session.played[i].level.Name, session.played[i]));
   for (int i = 0; i < 4; ++i) {
     const AutoplayResult& r = session.played[std::size_t(i)];
     SCOPED_TRACE(DescribeResult(r.level.Name, r));
