@@ -122,6 +122,8 @@ int RunAutoplay(const AppOptions& options) {
       levels.emplace_back(path, Listed(settings->BonusLevelsList, path));
     }
   }
+  // A level that does not load stops the run before anything is played or written.
+  for (const auto& level : levels) engine::Assets::LoadOrThrow<engine::Template>(level.first);
   settings.reset();
   // Every level from a fresh save of its own: below the data folder when one is given (kept to
   // look at), else in a temporary folder removed at the end.
