@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/autoplay.h"
 #include "app/headless.h"
 #include "app/window_mode.h"
 #include "engine/core/log.h"
@@ -22,5 +23,6 @@ int RunApp(const AppOptions& options) {
   if (!options.headless) {
     return RunWindowMode(options);
   }
+  if (options.autoplay) return RunAutoplay(options);
   return RunHeadless(options);
 }

@@ -10,6 +10,7 @@ const char* UsageText() {
   return "usage: bedlam [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR]\n"
          "              [--content DIR] [--scene NAME|PATH] [--screenshot FILE.png] [--script FILE]\n"
          "              [--window-size WxH]\n"
+         "       bedlam --headless --autoplay [--level FILE]... [--data-dir DIR] [--seed N]\n"
          "       bedlam --check-content [--content DIR]\n";
 }
 
@@ -44,6 +45,10 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       o.headless = true;
     } else if (arg == "--check-content") {
       o.checkContent = true;
+    } else if (arg == "--autoplay") {
+      o.autoplay = true;
+    } else if (arg == "--level") {
+      if (!value(o.levels.emplace_back())) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--frames" || arg == "--seed") {
@@ -98,6 +103,14 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
   if (o.headless && !o.screenshot.empty()) {
     error = "--screenshot needs a window: --headless draws nothing (for a picture without a display, "
             "run without --headless and with SDL_VIDEODRIVER=offscreen)";
+    return std::nullopt;
+  }
+  if (o.autoplay && !o.headless) {
+    error = "--autoplay plays headless: add --headless";
+    return std::nullopt;
+  }
+  if (!o.levels.empty() && !o.autoplay) {
+    error = "--level names a level for --autoplay";
     return std::nullopt;
   }
   if (o.headless && o.windowSize) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct AppOptions {
   bool headless = false;
@@ -17,6 +18,9 @@ struct AppOptions {
   std::string script;
   // --window-size WxH: the window's size instead of the one that fits the display.
   std::optional<std::pair<int, int>> windowSize;
+  // --autoplay: the bot plays the --level files (or every listed level) and prints a line each.
+  bool autoplay = false;
+  std::vector<std::string> levels;
   bool help = false;
 };
 

@@ -1,0 +1,149 @@
+#include "app/autoplay.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "engine/content/assets.h"
+#include "engine/content/content_error.h"
+#include "engine/content/template.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/data_folder.h"
+#include "engine/runtime/runtime.h"
+#include "game/core/game_manager.h"
+#include "game/core/gameplay_settings.h"
+#include "game/core/save_system.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr const char* kSettingsPath = "settings/gameplay_settings.json";
+
+// A level named by its content path, or by a file path inside the content folder.
+std::string ContentPath(const std::string& level) {
+  std::error_code ec;
+  if (!fs::is_regular_file(level, ec)) return level;
+  const fs::path relative = fs::relative(fs::weakly_canonical(level, ec), fs::weakly_canonical(engine::Content::Root(), ec), ec);
+  if (ec || relative.empty() || *relative.begin() == "..") return level;
+  return relative.generic_string();
+}
+
+bool Listed(const GameplaySettings::LevelList& list, const std::string& path) {
+  for (const auto& level : list)
+    if (level.path() == path) return true;
+  return false;
+}
+}  // namespace
+
+AutoplaySession AutoplayGame(int levels, double secondsPerLevel) {
+  AutoplaySession session;
+  engine::Runtime runtime;
+  runtime.LoadSceneNow("scenes/game.json");
+  AutoplayBot bot;
+  const int framesPerLevel = int(secondsPerLevel / kFrameSeconds);
+  int framesThisLevel = 0;
+  std::size_t ended = 0;
+  int loadsAtLastEnd = -1;
+  while (framesThisLevel++ < framesPerLevel) {
+    bot.BeforeFrame();
+    runtime.RunFrame(kFrameSeconds);
+    if (bot.results().size() != ended) {
+      ended = bot.results().size();
+      framesThisLevel = 0;
+      loadsAtLastEnd = runtime.sceneLoadCount();
+    }
+    if (int(ended) >= levels && runtime.sceneLoadCount() != loadsAtLastEnd && GameManager::Instance) {
+      session.next = GameManager::Instance->currentLevelProperties();
+      session.reachedNext = true;
+      break;
+    }
+  }
+  session.played = bot.results();
+  return session;
+}
+
+AutoplayResult AutoplayLevel(const std::string& levelPath, bool bonus, const std::string& dataDir) {
+  std::error_code ec;
+  fs::remove_all(dataDir, ec);
+  fs::create_directories(dataDir);
+  engine::DataFolder::SetPath(dataDir);
+  SaveSystem::RefreshPath();
+  engine::Assets::Clear();
+  auto settings = engine::Assets::LoadOrThrow<GameplaySettings>(kSettingsPath);
+  auto level = engine::Assets::LoadOrThrow<engine::Template>(levelPath);
+  const engine::AssetRef<engine::Template> only(levelPath, level);
+  settings->MainLevelsList = {only};
+  settings->RandomLevelsList = {only};
+  if (bonus) {
+    // The save of a player who has just won the standard levels that lead to a bonus level.
+    settings->BonusLevelsList = {only};
+    if (settings->bonusLevelEvery < 1) settings->bonusLevelEvery = 1;
+    PlayerSavesData saves = PlayerSavesData::CreateNewSavesData();
+    saves.Completed_Standard_Levels_Count = settings->bonusLevelEvery;
+    saves.Standard_Levels_Completed_After_Bonus = settings->bonusLevelEvery;
+    SaveSystem::SavePlayer(saves);
+  }
+  AutoplaySession session = AutoplayGame(1);
+  engine::Assets::Clear();
+  if (session.played.empty()) return AutoplayResult{};
+  return session.played.front();
+}
+
+std::string DescribeResult(const std::string& levelPath, const AutoplayResult& r) {
+  const bool bonus = r.level.Type == LoadedLevelProperties::LevelType::Bonus;
+  std::string outcome = r.level.levelIsFinished ? (bonus ? "bonus done" : r.won ? "won" : "lost") : "unfinished";
+  if (r.carrierKnockedDown) outcome += " (car hit)";
+  std::string line = fmt::format("{:<40} {:<16}", levelPath, outcome);
+  if (bonus) return line + fmt::format(" reward {}", r.bonusReward);
+  line += r.timeToFinish >= 0.0 ? fmt::format(" finish {:5.1f} s", r.timeToFinish) : " finish     - ";
+  line += r.gaugeAtRelease >= 0.0f ? fmt::format("  gauge {:.2f}", r.gaugeAtRelease) : "  gauge    -";
+  line += r.throwDistance >= 0.0f ? fmt::format("  throw {:.1f} m", r.throwDistance) : "  throw    -";
+  return line;
+}
+
+int RunAutoplay(const AppOptions& options) {
+  // The table is the output; the game's own log would bury it.
+  engine::Log::SetVerbose(false);
+  auto settings = engine::Assets::LoadOrThrow<GameplaySettings>(kSettingsPath);
+  std::vector<std::pair<std::string, bool>> levels;  // content path, bonus
+  if (options.levels.empty()) {
+    for (const auto* list : {&settings->MainLevelsList, &settings->RandomLevelsList})
+      for (const auto& level : *list) levels.emplace_back(level.path(), false);
+    for (const auto& level : settings->BonusLevelsList) levels.emplace_back(level.path(), true);
+  } else {
+    for (const std::string& level : options.levels) {
+      const std::string path = ContentPath(level);
+      levels.emplace_back(path, Listed(settings->BonusLevelsList, path));
+    }
+  }
+  // A level that does not load stops the run before anything is played or written.
+  for (const auto& level : levels) engine::Assets::LoadOrThrow<engine::Template>(level.first);
+  settings.reset();
+  // Every level from a fresh save of its own: below the data folder when one is given (kept to
+  // look at), else in a temporary folder removed at the end.
+  const bool ownFolder = options.dataDir.empty();
+  const fs::path root = ownFolder ? fs::temp_directory_path() / fmt::format("bedlam-autoplay-{}", getpid())
+                                  : fs::path(options.dataDir) / "autoplay";
+  int lost = 0;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const auto& [path, bonus] = levels[i];
+    engine::Random::InitState(options.seed.value_or(1));
+    const AutoplayResult result =
+        AutoplayLevel(path, bonus, (root / fmt::format("{:02}", i + 1)).string());
+    lost += result.won ? 0 : 1;
+    std::printf("%s\n", DescribeResult(path, result).c_str());
+    std::fflush(stdout);
+  }
+  if (ownFolder) {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  std::printf("autoplay: %zu of %zu levels won\n", levels.size() - std::size_t(lost), levels.size());
+  return lost == 0 ? 0 : 1;
+}

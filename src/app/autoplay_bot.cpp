@@ -1,0 +1,351 @@
+#include "app/autoplay_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/runtime.h"
+#include "game/characters/car.h"
+#include "game/characters/player.h"
+#include "game/characters/stratcher.h"
+#include "game/core/game_manager.h"
+#include "game/core/gameplay_settings.h"
+#include "game/level/splash_party_level_logic.h"
+#include "game/level/standard_level_logic.h"
+#include "game/victim/victim.h"
+
+namespace {
+constexpr int kIceLayer = 13;
+// The shipped car's body: 3.86 m long, 1.74 m wide.
+constexpr float kCarHalfLength = 2.0f;
+constexpr float kCarHalfWidth = 0.9f;
+// Room kept between the team and a car's path, along the road and across it.
+constexpr float kLaneMargin = 0.4f;
+constexpr float kSideMargin = 0.8f;
+// Time kept between the team leaving a lane and a car arriving, either way.
+constexpr double kTimeMargin = 0.25;
+// Lanes closer than this (edge to edge) leave no room to stop the team between them.
+constexpr float kRoomToStop = 6.0f;
+// Where the team waits for a car: this far before the lane, so that it crosses with a run-up; and
+// how much farther it must be before it walks up again, so that it does not creep.
+constexpr float kRunUp = 2.0f;
+constexpr float kCreep = 1.0f;
+// The carriers' bodies reach this far in front of and behind the bed's centre.
+constexpr float kTeamHalfLength = 1.6f;
+// A thumb cannot press and let go faster than this; the single-tap step also needs longer holds.
+constexpr double kMinimumHold = 0.3;
+// The finish tap: down for 3 frames of every 12. Five taps a second fill the gauge in about
+// 1.5 s, while the carriers' swing builds up; a gauge filled much sooner throws short.
+constexpr int kGaugeTapFrames = 12;
+// Through a bonus level the thumb taps as fast as it can: down 3 frames of every 6.
+constexpr int kBonusTapFrames = 6;
+
+engine::Button* FindButton(engine::Scene& scene, const char* name) {
+  std::vector<engine::Button*> buttons;
+  scene.FindObjectsOfType(buttons, true);
+  for (engine::Button* b : buttons)
+    if (b->gameObject().name() == name) return b;
+  return nullptr;
+}
+
+void QueuePointer(engine::Button& button, bool down) {
+  engine::PointerEvent e;
+  e.type = down ? engine::PointerEvent::Type::Down : engine::PointerEvent::Type::Up;
+  e.position = button.ScreenCenter();
+  engine::Input::QueuePointer(e);
+}
+}  // namespace
+
+void AutoplayBot::BeforeFrame() {
+  engine::Scene* scene = engine::Scene::Active();
+  if (!scene || !GameManager::Instance || !LevelLogic::Instance) return;
+  const int loads = engine::Runtime::Get().sceneLoadCount();
+  if (loads != sceneLoads_) {
+    sceneLoads_ = loads;
+    BeginLevel();
+  }
+  if (GameManager::Instance->currentLevelProperties().levelIsFinished) {
+    Finish();
+    return;
+  }
+  if (auto* standard = dynamic_cast<StandardLevelLogic*>(LevelLogic::Instance.get()))
+    PlayStandard(*standard);
+  else
+    PlayBonus();
+}
+
+void AutoplayBot::BeginLevel() {
+  engine::Scene& scene = *engine::Scene::Active();
+  bigButton_ = FindButton(scene, "BigButton");
+  startButton_ = FindButton(scene, "StartButton");
+  reloadButton_ = FindButton(scene, "ReloadButton");
+  launched_ = pressed_ = thrown_ = landed_ = recorded_ = continued_ = false;
+  lastChange_ = -1.0;
+  gaugeFrame_ = 0;
+  current_ = AutoplayResult{};
+  current_.level = GameManager::Instance->currentLevelProperties();
+  current_.colorPreset = GameManager::Instance->currentColorPresetIndex();
+
+  cars_.clear();
+  lanes_.clear();
+  std::vector<Car*> cars;
+  scene.FindObjectsOfType(cars);
+  std::sort(cars.begin(), cars.end(),
+            [](Car* a, Car* b) { return a->transform().position().z < b->transform().position().z; });
+  // Ice (layer 13): where a released team slides on instead of braking.
+  std::vector<engine::BoxCollider*> boxes;
+  scene.FindObjectsOfType(boxes);
+  ice_.clear();
+  for (engine::BoxCollider* box : boxes) {
+    if (box->gameObject().layer() != kIceLayer) continue;
+    const float z = box->transform().position().z;
+    const float half = 0.5f * box->size().z * box->transform().lossyScale().z;
+    ice_.push_back({z - half, z + half});
+  }
+  for (Car* car : cars) {
+    WatchedCar w;
+    w.car = car;
+    const glm::vec3 p = car->transform().position();
+    w.dir = car->transform().forward().x >= 0.0f ? 1.0f : -1.0f;
+    w.startS = p.x * w.dir;
+    const float nearZ = p.z - kCarHalfWidth - kLaneMargin, farZ = p.z + kCarHalfWidth + kLaneMargin;
+    if (lanes_.empty() || nearZ - lanes_.back().farZ > kRoomToStop) lanes_.push_back({nearZ, farZ, {}});
+    lanes_.back().farZ = std::max(lanes_.back().farZ, farZ);
+    lanes_.back().cars.push_back(int(cars_.size()));
+    cars_.push_back(w);
+  }
+}
+
+void AutoplayBot::Press() {
+  if (pressed_ || !bigButton_ || !bigButton_->IsTappable()) return;
+  QueuePointer(*bigButton_, true);
+  pressed_ = true;
+  lastChange_ = engine::Time::time();
+}
+
+void AutoplayBot::Release() {
+  if (!pressed_ || !bigButton_) return;
+  QueuePointer(*bigButton_, false);
+  pressed_ = false;
+  lastChange_ = engine::Time::time();
+}
+
+void AutoplayBot::Tap(engine::Button& button) { engine::Input::QueueTap(button.ScreenCenter()); }
+
+void AutoplayBot::TapGauge(int period) {
+  const int phase = gaugeFrame_++ % period;
+  if (phase == 0) {
+    if (bigButton_ && bigButton_->IsTappable()) {
+      QueuePointer(*bigButton_, true);
+      pressed_ = true;
+    }
+  } else if (phase == 3 && pressed_) {
+    QueuePointer(*bigButton_, false);
+    pressed_ = false;
+  }
+}
+
+void AutoplayBot::PlayStandard(StandardLevelLogic& level) {
+  const double now = engine::Time::time();
+  if (!launched_) {
+    if (startButton_ && startButton_->IsTappable()) {
+      Tap(*startButton_);
+      launched_ = true;
+      launchTime_ = now;
+      for (WatchedCar& w : cars_) w.waitStart = now;
+    }
+    return;
+  }
+  for (const auto& player : level.players())
+    if (player && !player->stabilazerJoint) current_.carrierKnockedDown = true;
+  for (WatchedCar& w : cars_) {
+    if (!w.car) continue;
+    if (w.wasMoving && !w.car->moveCar) w.waitStart = now;
+    w.wasMoving = w.car->moveCar;
+  }
+  switch (level.CurrentCameraState) {
+    case LevelLogic::CameraState::Walk: {
+      const bool hold = ShouldHold(level);
+      if (hold != pressed_ && (lastChange_ < 0.0 || now - lastChange_ >= kMinimumHold)) hold ? Press() : Release();
+      return;
+    }
+    case LevelLogic::CameraState::PlayersReachedFinish:
+      if (current_.timeToFinish < 0.0) {
+        current_.timeToFinish = now - launchTime_;
+        Release();
+      }
+      if (GameManager::Instance->currentControlState == GameManager::ControlState::TapOn) TapGauge(kGaugeTapFrames);
+      current_.gaugeAtRelease = level.finishShkalaPercent();
+      return;
+    default:
+      break;
+  }
+  if (pressed_) Release();
+  Victim* victim = level._victim().get();
+  engine::Transform* hips = victim ? victim->_victimRagdollHips.get() : nullptr;
+  if (!thrown_ && level.victimWasThrown()) {
+    thrown_ = true;
+    current_.gaugeAtRelease = level.finishShkalaPercent();
+    if (hips) throwFrom_ = hips->position();
+  }
+  if (thrown_ && !landed_ && hips && (level.victimCollidedWithWater() || level.victimCollidedWithGround())) {
+    landed_ = true;
+    const glm::vec3 d = hips->position() - throwFrom_;
+    current_.throwDistance = std::sqrt(d.x * d.x + d.z * d.z);
+  }
+}
+
+void AutoplayBot::PlayBonus() {
+  // Whatever the bonus rules, tapping fast is what pays: tap while the big button takes taps.
+  if (bigButton_ && bigButton_->IsTappable()) TapGauge(kBonusTapFrames);
+}
+
+void AutoplayBot::Finish() {
+  if (!recorded_) {
+    recorded_ = true;
+    if (pressed_ && bigButton_) {
+      QueuePointer(*bigButton_, false);
+      pressed_ = false;
+    }
+    const LoadedLevelProperties& level = GameManager::Instance->currentLevelProperties();
+    current_.level = level;
+    current_.won = level.Type == LoadedLevelProperties::LevelType::Bonus || level.Player_Won;
+    if (auto* party = dynamic_cast<SplashPartyLevelLogic*>(LevelLogic::Instance.get())) current_.bonusReward = party->reward();
+    results_.push_back(current_);
+  }
+  if (goOn && !continued_ && reloadButton_ && reloadButton_->IsTappable()) {
+    Tap(*reloadButton_);
+    continued_ = true;
+  }
+}
+
+void AutoplayBot::TeamTimes(float frontZ, float rearZ, float nearZ, float farZ, double& enter, double& clear) const {
+  // Holding from now: the walk speed rises at the settings' rate to its top, from the lowest
+  // walk speed if the team stands (after the first step, about the single-tap delay).
+  const GameplaySettings& settings = *GameplaySettings::Instance;
+  const auto* level = dynamic_cast<StandardLevelLogic*>(LevelLogic::Instance.get());
+  float speed = std::max(level ? level->playersSpeed() : 0.0f, settings.speedMinMax.x);
+  double t = pressed_ ? 0.0 : 0.35;
+  float z = 0.0f;
+  enter = frontZ >= nearZ ? 0.0 : -1.0;
+  constexpr double kStep = 0.05;
+  while (t < 30.0) {
+    if (enter < 0.0 && frontZ + z >= nearZ) enter = t;
+    if (rearZ + z >= farZ) break;
+    speed = std::min(speed + settings.speedIncrease * float(kStep), settings.speedMinMax.y);
+    z += speed * metresPerSpeed_ * float(kStep);
+    t += kStep;
+  }
+  if (enter < 0.0) enter = t;
+  clear = t;
+}
+
+float AutoplayBot::BrakeDistance(float playersSpeed) const {
+  const GameplaySettings& settings = *GameplaySettings::Instance;
+  const float low = settings.speedMinMax.x;
+  const float slowing = std::max(playersSpeed - low, 0.0f) / settings.speedDecrease;
+  // While the walk speed falls to its lowest, then about half a second for the carriers to stand.
+  return metresPerSpeed_ * ((playersSpeed + low) * 0.5f * slowing + low * 0.5f) + 0.5f;
+}
+
+int AutoplayBot::CarWindows(const WatchedCar& w, double now, Window (&out)[2]) const {
+  // When the car's body is next across the team's way, and the time after that: seconds from now.
+  const Car& car = *w.car;
+  const auto* level = dynamic_cast<StandardLevelLogic*>(LevelLogic::Instance.get());
+  const float teamX = level && level->_stratcher() ? level->_stratcher()->transform().position().x : 0.0f;
+  const float a = (teamX - teamHalfWidth_) * w.dir, b = (teamX + teamHalfWidth_) * w.dir;
+  const float sLo = std::min(a, b) - kSideMargin, sHi = std::max(a, b) + kSideMargin;
+  const float top = std::max(car.forwardMaxSpeed, 1.0f);
+  // From its starting place: first in the way at top speed (the earliest), last in the way at half of it.
+  const double approachIn = std::max(0.0f, sLo - (w.startS + kCarHalfLength)) / top;
+  const double approachOut = (sHi + kCarHalfLength - w.startS) / (0.5 * top) + 0.3;
+  const double shortest = car.startDelay.x, longest = car.startDelay.y;
+  int n = 0;
+  if (car.moveCar) {
+    const float s = car.transform().position().x * w.dir;
+    const float speed = car._rigidbody ? glm::length(car._rigidbody->velocity()) : 0.0f;
+    const double toFreeze = std::max(0.0f, w.startS + car.distance - s) / std::max(speed, 1.0f);
+    // Standing behind a frozen car of its lane, it starts no sooner than that car's wait ends.
+    double blockedFor = 0.0, blockedAtMost = 0.0;
+    if (speed < 0.5f) {
+      for (const WatchedCar& other : cars_) {
+        if (&other == &w || !other.car || other.car->moveCar || other.dir != w.dir) continue;
+        const glm::vec3 p = other.car->transform().position();
+        const float ahead = p.x * w.dir - s;
+        if (std::abs(p.z - car.transform().position().z) > 1.0f || ahead <= 0.0f ||
+            ahead > Car::kRayLength + 2.0f * kCarHalfLength)
+          continue;
+        blockedFor = std::max(0.0, other.waitStart + other.car->startDelay.x - now);
+        blockedAtMost = std::max(0.0, other.waitStart + other.car->startDelay.y - now);
+      }
+    }
+    if (s - kCarHalfLength <= sHi) {
+      out[n++] = {blockedFor + std::max(0.0f, sLo - (s + kCarHalfLength)) / top,
+                  blockedAtMost + (sHi - (s - kCarHalfLength)) / std::max(speed, 0.5f * top) + 0.3};
+    }
+    out[n++] = {toFreeze + shortest + approachIn, toFreeze + longest + approachOut};
+  } else {
+    const double waited = now - w.waitStart;
+    // Overdue (something stands in front of it): it may start at any moment.
+    out[n++] = {std::max(0.0, shortest - waited + approachIn), std::max(longest - waited, 0.5) + approachOut};
+  }
+  return n;
+}
+
+bool AutoplayBot::LaneIsFree(const LaneGroup& lane, double enter, double clear, double now) const {
+  for (int index : lane.cars) {
+    const WatchedCar& w = cars_[std::size_t(index)];
+    if (!w.car) continue;
+    Window windows[2];
+    const int n = CarWindows(w, now, windows);
+    for (int i = 0; i < n; ++i)
+      if (windows[i].from < clear + kTimeMargin && windows[i].to > enter - kTimeMargin) return false;
+  }
+  return true;
+}
+
+bool AutoplayBot::ShouldHold(StandardLevelLogic& level) {
+  Stratcher* bed = level._stratcher().get();
+  if (!bed) return true;
+  const float bedZ = bed->transform().position().z;
+  // Learn the team's pace from the walk: metres a second per unit of walk speed.
+  float walked = 0.0f;
+  int counted = 0;
+  for (const auto& player : level.players())
+    if (player && player->stabilazer) {
+      walked += player->stabilazer->velocity().z;
+      ++counted;
+    }
+  // Only at the top walk speed, held for a while: while it rises the bodies lag behind the walk.
+  const GameplaySettings& settings = *GameplaySettings::Instance;
+  if (counted > 0 && pressed_ && level.playersSpeed() >= settings.speedMinMax.y - 1e-3f &&
+      engine::Time::time() - lastChange_ > 2.0) {
+    const float pace = walked / float(counted) / level.playersSpeed();
+    if (pace > 0.3f && pace < 3.0f) metresPerSpeed_ += (pace - metresPerSpeed_) * 0.05f;
+  }
+  const float frontZ = bedZ + kTeamHalfLength, rearZ = bedZ - kTeamHalfLength;
+  const double now = engine::Time::time();
+  for (const LaneGroup& lane : lanes_) {
+    if (rearZ >= lane.farZ) continue;   // crossed
+    if (frontZ >= lane.nearZ) continue;  // in it: walking on is the way out
+    double enter = 0.0, clear = 0.0;
+    TeamTimes(frontZ, rearZ, lane.nearZ, lane.farZ, enter, clear);
+    const bool free = LaneIsFree(lane, enter, clear, now);
+    if (free) continue;
+    // Not free: walk up to it while there is room to stop short of it, then hold back.
+    // Not free: walk up to it while there is room to stop short of it, then hold back. Over ice a
+    // released team slides on and the bed shakes the victim off: it must stand before the ice.
+    for (const glm::vec2& strip : ice_)
+      if (strip.x - 2.0f * kTeamHalfLength < frontZ && frontZ < strip.y + 2.0f * kTeamHalfLength) return true;
+    float stopBy = lane.nearZ - kRunUp;
+    for (const glm::vec2& strip : ice_)
+      if (strip.x < lane.nearZ && strip.y > stopBy - BrakeDistance(settings.speedMinMax.y)) stopBy = std::min(stopBy, strip.x - 0.3f);
+    return stopBy - frontZ > BrakeDistance(level.playersSpeed()) + (pressed_ ? 0.0f : kCreep);
+  }
+  return true;
+}
