@@ -14,10 +14,11 @@
 namespace run_test {
 namespace {
 
-// Holds to the finish, then taps as the gauge comes up: `taps` quick taps, 0.2 s apart.
-std::string FinishWithTaps(int taps) {
+// Holds to the finish, then taps as the gauge comes up: `taps` taps, each pressed for 3 frames,
+// `gap` frames apart (9: five taps a second).
+std::string FinishWithTaps(int taps, int gap = 9) {
   std::string s = std::string(kStartAndHold) + "wait-for-shown FinishShkala 40\nrelease\n";
-  for (int i = 0; i < taps; ++i) s += "press\nwait 3 frames\nrelease\nwait 9 frames\n";
+  for (int i = 0; i < taps; ++i) s += "press\nwait 3 frames\nrelease\nwait " + std::to_string(gap) + " frames\n";
   return s;
 }
 
@@ -87,6 +88,15 @@ TEST_F(FinishTest, WithoutATapTheVictimDropsBesideTheCarriersGetsUpAngryAndTheLe
   EXPECT_EQ(level().CurrentCameraState, LevelLogic::CameraState::VictimGotUp);
   EXPECT_EQ(GameManager::playerSavesData->Completed_Standard_Levels_Count, 0);
   EXPECT_EQ(GameManager::playerSavesData->Failed_Levels_Count, 1);
+}
+
+TEST_F(FinishTest, AThumbTappingAsFastAsItCanFillsTheGaugeAtOnceAndStillWins) {
+  ThrowRecord r;
+  // Fifteen taps a second: the gauge is full within half a second and the swing starts at once.
+  Play(FinishWithTaps(8, 1) + "wait-for ReloadButton 15\nexpect-text ResultText \"Level 1 Completed!\"\n", 70.0,
+       Recorder(r));
+  EXPECT_GT(r.gaugeAtThrow, 0.9f);
+  EXPECT_GT(r.waterAt, 0.0);
 }
 
 TEST_F(FinishTest, AFullGaugeSwingsFromTheRightLeanToTheLeftInHalfASecond) {
