@@ -1,7 +1,7 @@
-// A whole standard level stepped headless: the shipped game scene with its first main level (four
-// carriers with IK, fixed-step animated copies and driven ragdolls, the bed on its eight hand
-// joints, the victim's ragdoll lying on it, the level's cars), the start tapped and the big button
-// held, one 50 Hz fixed step and its frame at a time.
+// A whole standard level stepped headless: the shipped game scene with its second main level,
+// "Main 02 Crossing" (four carriers with IK, fixed-step animated copies and driven ragdolls, the
+// bed on its eight hand joints, the victim's ragdoll lying on it, the level's car crossing its
+// road), the start tapped and the big button held, one 50 Hz fixed step and its frame at a time.
 //
 // Counters, per step in the steady state of the run (after two seconds of running):
 //   allocs_per_step   heap allocations, through operator new and Bullet's allocator (target 0);
@@ -45,6 +45,9 @@ void BM_StandardLevelStep(benchmark::State& state) {
   engine::Content::SetRoot(BEDLAM_CONTENT_DIR);
   engine::DataFolder::SetPath(data.string());
   SaveSystem::RefreshPath();
+  PlayerSavesData save;
+  save.Current_Level_Index = 1;  // the second main level, the first with a car
+  SaveSystem::SavePlayer(save);
   engine::Random::InitState(1);
   engine::Runtime runtime;
   runtime.LoadSceneNow("scenes/game.json");
