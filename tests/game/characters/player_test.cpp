@@ -6,6 +6,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/template.h"
+#include "engine/anim/humanoid.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
 #include "game/characters/ik_manager.h"
@@ -111,6 +112,28 @@ TEST_F(PlayerTest, AStepLiftsTheLegsInTurnAndCarriesTheStabiliserInWholeFixedSte
   p.SingleTap(nullptr);
   world.FixedSteps(30);
   EXPECT_FLOAT_EQ(p.stabilazer->position().z, before) << "no push time, no push";
+}
+
+TEST_F(PlayerTest, AStepPinsTheLiftedFootToItsPathAndTheHandsToTheirTargetsUntilTheIKIsOff) {
+  Player& p = SpawnCarrier();
+  world.FixedSteps(10);
+  IKManager& ik = *p._ikManager;
+  engine::Transform& leftFoot = *p.animCharAnimator->GetBoneTransform(engine::HumanBone::LeftFoot);
+  engine::Transform& leftHand = *p.animCharAnimator->GetBoneTransform(engine::HumanBone::LeftHand);
+  // The far hand reaches almost its whole arm's length: a few centimetres short at most.
+  EXPECT_LT(glm::length(leftHand.position() - ik.leftHandTargetTransform->position()), 0.05f) << "the hand holds its point";
+  p.SingleTap(nullptr);
+  float worst = 0.0f, highest = 0.0f;
+  for (int step = 0; step < 15; ++step) {
+    world.FixedSteps(1);
+    worst = std::max(worst, glm::length(leftFoot.position() - ik.leftLegPath->transform().position()));
+    highest = std::max(highest, leftFoot.position().y);
+  }
+  EXPECT_LT(worst, 0.03f) << "the lifted foot rides its stepping path";
+  EXPECT_GT(highest, 0.2f) << "and is lifted along it";
+  ik.DisableIK();
+  world.FixedSteps(5);
+  EXPECT_GT(glm::length(leftHand.position() - ik.leftHandTargetTransform->position()), 0.1f) << "the animation's own pose";
 }
 
 TEST_F(PlayerTest, AnObstacleInThePathRaisesTheWalkBlendAtOnePerSecond) {

@@ -87,6 +87,9 @@ TEST_F(RunTest, HoldingFromTheLaunchTapCarriesTheBedAcrossTheFinishLine) {
     EXPECT_LT(glm::length(p->stabilazer->velocity()), 0.1f);
   }
   for (auto& joint : bed().handJoints) EXPECT_EQ(joint->angularXMotion(), engine::ConfigurableJointMotion::Free);
+  // Resting, the carriers relaxed their hands: the bed turns in them.
+  for (auto& p : players())
+    for (auto& collider : p->collidersToTriggers) EXPECT_TRUE(collider->isTrigger());
 }
 
 TEST_F(RunTest, AfterTheFinishThePressNoLongerRestartsTheRun) {
