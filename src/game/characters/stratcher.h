@@ -13,10 +13,11 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
+#include "game/victim/iwaterable.h"
 
 class Player;
 
-class Stratcher : public engine::Component {
+class Stratcher : public engine::Component, public IWaterable {
  public:
   // The bed's hand joints that hold one carrier's hands, in handJoints order.
   struct PlayerBedJoints {
@@ -41,7 +42,7 @@ class Stratcher : public engine::Component {
   // The hit carrier's joints are destroyed, every other remaining joint turns freely.
   void CarCollision(Player& _player);
   // In water: the bed brakes hard (the water's own values do not matter to it).
-  void OnWaterEnter(float waterTopLevel, float buoyancyStrength, float bobbingDamp);
+  void OnWaterEnter(float waterTopLevel, float buoyancyStrength, float bobbingDamp) override;
 
   void Awake() override;
 

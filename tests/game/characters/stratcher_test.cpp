@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/content/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/configurable_joint.h"
@@ -45,6 +46,7 @@ std::string BedScene() {
 class StratcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    engine::Content::SetRoot(BEDLAM_CONTENT_DIR);
     GameplaySettings::Instance = std::make_shared<GameplaySettings>();
     GameplaySettings::Instance->bedThrowVelocityScale = 3.0f;
     level = &world.Spawn(BedScene());
@@ -120,6 +122,16 @@ TEST_F(StratcherTest, InWaterTheBedBrakesHard) {
   bed->OnWaterEnter(0.0f, 5.0f, 1.0f);
   bed->OnWaterEnter(-3.0f, 0.0f, 0.0f);
   EXPECT_FLOAT_EQ(bed->_rigidbody->drag(), 8.0f);
+  EXPECT_FLOAT_EQ(bed->_rigidbody->angularDrag(), 10.0f);
+}
+
+TEST_F(StratcherTest, ABedInThePondIsToldByTheWaterOnceItsColliderIsOn) {
+  // The bed stands in the water volume; its collider comes on when the bed is let go.
+  world.Spawn(R"({ "template": "levels/parts/water.json", "name": "Pond", "transform": { "position": [0, 1.5, 0] } })");
+  world.FixedSteps(9);
+  EXPECT_FLOAT_EQ(bed->_rigidbody->drag(), 0.0f);
+  world.FixedSteps(3);
+  EXPECT_FLOAT_EQ(bed->_rigidbody->drag(), 8.0f) << "the bed's collider entered the water volume";
   EXPECT_FLOAT_EQ(bed->_rigidbody->angularDrag(), 10.0f);
 }
 
