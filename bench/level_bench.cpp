@@ -15,7 +15,6 @@
 #include <filesystem>
 
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
 #include "engine/content/assets.h"
 #include "engine/core/random.h"
@@ -26,15 +25,9 @@
 #include "game/level/level_logic.h"
 #include "game/ui/ui_manager.h"
 
-#include "allocation_counter.h"
+#include "bullet_allocation_counter.h"
 
 namespace {
-
-void* BulletAllocate(std::size_t size) {
-  bench_support::Count();
-  return std::malloc(size ? size : 1);
-}
-void BulletFree(void* p) { std::free(p); }
 
 using Clock = std::chrono::steady_clock;
 
@@ -81,7 +74,7 @@ BENCHMARK(BM_StandardLevelStep)->Unit(benchmark::kMicrosecond)->Iterations(600);
 }  // namespace
 
 int main(int argc, char** argv) {
-  btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
+  bench_support::CountBulletAllocations();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -38,17 +38,10 @@
 
 // ---- allocation counting -------------------------------------------------------------------
 
-#include "allocation_counter.h"
+#include "bullet_allocation_counter.h"
 
 namespace {
 auto& g_allocations = bench_support::allocations;
-
-// Bullet allocates through its own hooks, not operator new.
-void* BulletAllocate(std::size_t size) {
-  ++g_allocations;
-  return std::malloc(size ? size : 1);
-}
-void BulletFree(void* p) { std::free(p); }
 }  // namespace
 
 // ---- the scene -----------------------------------------------------------------------------
@@ -222,7 +215,7 @@ BENCHMARK(BM_PhysicsFixedStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-  btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
+  bench_support::CountBulletAllocations();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

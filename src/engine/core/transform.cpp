@@ -171,15 +171,19 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   SetRotation(q);
 }
 
-void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& up) {
-  const glm::vec3 dir = worldPoint - position();
-  if (glm::length(dir) < 1e-6f) return;
-  const glm::vec3 f = glm::normalize(dir);
+glm::quat LookRotation(const glm::vec3& direction, const glm::vec3& up) {
+  if (glm::length(direction) < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const glm::vec3 f = glm::normalize(direction);
   glm::vec3 r = glm::cross(up, f);
   if (glm::length(r) < 1e-6f) r = glm::vec3(1, 0, 0);
   r = glm::normalize(r);
-  const glm::vec3 u = glm::cross(f, r);
-  SetRotation(glm::quat_cast(glm::mat3(r, u, f)));
+  return glm::quat_cast(glm::mat3(r, glm::cross(f, r), f));
+}
+
+void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& up) {
+  const glm::vec3 dir = worldPoint - position();
+  if (glm::length(dir) < 1e-6f) return;
+  SetRotation(LookRotation(dir, up));
 }
 
 std::uint64_t Transform::changeCount() const {

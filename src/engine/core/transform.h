@@ -15,6 +15,9 @@ namespace engine {
 glm::quat QuatFromEuler(const glm::vec3& degrees);
 // Angles in [0, 360), as a transform reports them.
 glm::vec3 EulerFromQuat(const glm::quat& rotation);
+// The rotation that turns +z onto `direction` with +y as near `up` as it goes; identity for a
+// zero direction. A direction along `up` keeps +x as the side axis.
+glm::quat LookRotation(const glm::vec3& direction, const glm::vec3& up = glm::vec3(0, 1, 0));
 
 class Transform : public Component {
  public:

@@ -9,6 +9,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/drive_rows.h"
@@ -451,6 +452,11 @@ void Joint::Project() {
   a.setWorldTransform(pose);
   a.setInterpolationWorldTransform(pose);
   a.activate(true);
+}
+
+void DestroyJoint(Joint& joint) {
+  joint.SetEnabled(false);
+  Destroy(&joint);
 }
 
 }  // namespace engine

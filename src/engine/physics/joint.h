@@ -177,4 +177,8 @@ class FixedJoint : public Joint {
   AxisSettings Axis(int) const override { return {}; }
 };
 
+// Destroys a joint so that its bodies are free from the very next physics step: it is switched off
+// at once, as a plain Destroy takes effect only at the end of the current step.
+void DestroyJoint(Joint& joint);
+
 }  // namespace engine

@@ -8,8 +8,8 @@
 #include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
 #include "game/characters/player.h"
-#include "game/core/game_manager.h"
 #include "game/core/audio_manager.h"
+#include "game/core/game_manager.h"
 
 namespace {
 constexpr int kCarriersLayer = 10;

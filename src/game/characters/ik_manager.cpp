@@ -87,7 +87,7 @@ void IKManager::NormalWalking() {
                   AvatarIKGoal::RightFoot);
   // In the scheme without single steps the feet are placed by IK until an obstacle has turned the
   // walk into the high step, which places them by itself.
-  const bool footIK = GameplaySettings::Instance->controlType == GameplaySettings::ControlType::TapHold && _player &&
+  const bool footIK = !GameplaySettings::Instance->singleTapScheme() && _player &&
                       _player->walkAnimationPercent() < 0.5f;
   if (footIK) {
     _animator->SetIKPosition(AvatarIKGoal::LeftFoot, leftLegTargetTransform->position());

@@ -4,23 +4,16 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/game_object.h"
-#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
 #include "game/characters/active_ragdoll_behaviour.h"
 #include "game/characters/ik_manager.h"
 #include "game/characters/stratcher.h"
+#include "game/core/audio_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_settings.h"
 #include "game/level/level_logic.h"
-#include "game/core/audio_manager.h"
-
-namespace {
-bool SingleTapScheme() {
-  return GameplaySettings::Instance->controlType == GameplaySettings::ControlType::TapHold_Plus_SingleTap;
-}
-}  // namespace
 
 bool Player::ReadRaycastBoxSize(Player& player, const engine::json& j, engine::ReadContext& ctx) {
   glm::vec3 size{0.0f};
@@ -57,7 +50,7 @@ void Player::StopWalk() {
 }
 
 void Player::SetNormalWalk() {
-  if (SingleTapScheme() && _ikManager) _ikManager->SetNormalWalking();
+  if (GameplaySettings::Instance->singleTapScheme() && _ikManager) _ikManager->SetNormalWalking();
 }
 
 void Player::SetWalkAnimationSpeed(float amount) {
@@ -106,7 +99,7 @@ void Player::RelaxHands() {
 void Player::FixedUpdate() { ObstacleProbe(); }
 
 void Player::ObstacleProbe() {
-  if (SingleTapScheme() || !ragdollHips) return;
+  if (GameplaySettings::Instance->singleTapScheme() || !ragdollHips) return;
   const int count = engine::Physics::OverlapBoxNonAlloc(ragdollHips->position() + raycastBoxOffset, raycastBoxSize,
                                                         raycastColliders, glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
                                                         raycastPropsMask);
@@ -167,9 +160,7 @@ engine::Sequence Player::_StabExtraMove() {
 
 void Player::CarCollision() {
   if (!stabilazerJoint) return;  // only the first hit counts
-  // Off at once, destroyed at the end of the step: the body falls free in the very next step.
-  stabilazerJoint->SetEnabled(false);
-  engine::Destroy(stabilazerJoint.get());
+  engine::DestroyJoint(*stabilazerJoint);  // the body falls free in the very next step
   if (_activeRagdollBehaviour) _activeRagdollBehaviour->CarCollision();
   if (auto* audio = AudioManager::Active()) audio->PlayCarHit(ragdollHips ? ragdollHips->position() : transform().position());
   LevelLogic* level = LevelLogic::Instance.get();

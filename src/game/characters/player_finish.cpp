@@ -14,10 +14,10 @@
 #include "game/characters/ik_manager.h"
 #include "game/characters/player.h"
 #include "game/characters/spectator.h"
+#include "game/core/audio_manager.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_logic.h"
 #include "game/victim/victim.h"
-#include "game/core/audio_manager.h"
 
 void Player::PlayBedShakeAnimation() {
   bedShakeCoroutine = engine::Sequences::Start(_BedShake(), engine::SequenceStep::Fixed, &gameObject());
@@ -78,14 +78,10 @@ engine::Sequence Player::_TurnAndLaugh() {
   if (ragdollRoot && level && level->_victim() && level->_victim()->_victimRagdollHips) {
     glm::vec3 target = level->_victim()->_victimRagdollHips->position();
     target.y = ragdollRoot->position().y;
-    glm::vec3 direction = target - ragdollRoot->position();
-    if (glm::dot(direction, direction) > 1e-8f) {
-      direction = glm::normalize(direction);
-      const glm::vec3 up(0.0f, 1.0f, 0.0f);
-      const glm::vec3 right = glm::normalize(glm::cross(up, direction));
-      const glm::quat facing = glm::quat_cast(glm::mat3(right, glm::cross(direction, right), direction));
-      engine::Tweens::Rotate(*ragdollRoot, engine::EulerFromQuat(facing), 1.0f).SetUpdate(engine::TweenStep::Fixed);
-    }
+    const glm::vec3 direction = target - ragdollRoot->position();
+    if (glm::dot(direction, direction) > 1e-8f)
+      engine::Tweens::Rotate(*ragdollRoot, engine::EulerFromQuat(engine::LookRotation(direction)), 1.0f)
+          .SetUpdate(engine::TweenStep::Fixed);
   }
   co_await engine::Wait(engine::Random::Range(0.8f, 1.2f));
   if (ragdollCharAnimator) ragdollCharAnimator->SetTrigger(GameManager::HASH_ANIM_Laugh);

@@ -1,8 +1,8 @@
 #include "game/characters/player.h"
 #include "game/characters/spectator.h"
+#include "game/core/audio_manager.h"
 #include "game/core/game_manager.h"
 #include "game/level/level_logic.h"
-#include "game/core/audio_manager.h"
 
 void Player::EnableFearAnimation() {
   if (ragdollCharAnimator) ragdollCharAnimator->SetTrigger(GameManager::HASH_ANIM_Fear);

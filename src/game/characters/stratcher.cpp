@@ -3,7 +3,6 @@
 #include "engine/content/registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/scene.h"
 #include "engine/tween/tweens.h"
 #include "game/characters/player.h"
 #include "game/core/gameplay_settings.h"
@@ -48,16 +47,9 @@ void Stratcher::FreeAngularJoints() {
     if (joint) FreeAngular(*joint);
 }
 
-// A joint is switched off before its destruction, which waits for the end of the step: the bodies
-// must be free in the physics step that follows at once.
-void Stratcher::DestroyJoint(engine::ConfigurableJoint& joint) {
-  joint.SetEnabled(false);
-  engine::Destroy(&joint);
-}
-
 void Stratcher::DestroyHandsJoints() {
   for (auto& joint : handJoints)
-    if (joint) DestroyJoint(*joint);
+    if (joint) engine::DestroyJoint(*joint);
   if (_rigidbody) Morvask::Extensions::SetXVelocity(*_rigidbody, _rigidbody->velocity().x * GameplaySettings::Instance->bedThrowVelocityScale);
 }
 
@@ -66,7 +58,7 @@ void Stratcher::CarCollision(Player& _player) {
     for (auto& joint : entry.bedJoins) {
       if (!joint) continue;
       if (entry.player.get() == &_player)
-        DestroyJoint(*joint);
+        engine::DestroyJoint(*joint);
       else
         FreeAngular(*joint);
     }

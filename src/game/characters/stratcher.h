@@ -56,5 +56,4 @@ class Stratcher : public engine::Component, public IWaterable {
  private:
   void InitJoints();
   static void FreeAngular(engine::ConfigurableJoint& joint);
-  static void DestroyJoint(engine::ConfigurableJoint& joint);
 };

@@ -54,6 +54,8 @@ class GameplaySettings {
   static inline std::shared_ptr<GameplaySettings> Instance;
 
   ControlType controlType = ControlType::TapHold;
+  // Whether a short tap is a single step (read at every use: the debug panel may switch it).
+  bool singleTapScheme() const { return controlType == ControlType::TapHold_Plus_SingleTap; }
   float singleTapDelay = 0.0f;            // seconds
   float ragdollStepForce = 0.0f;          // units per second
   float ragdollStepTime = 0.0f;           // seconds

@@ -56,11 +56,7 @@ void StandardLevelLogic::TurnPivotTowardsVictim() {
   const glm::vec3 hips = _victim()->_victimRagdollHips->position();
   const glm::vec3 d = glm::vec3(hips.x, pivot.position().y, hips.z) - pivot.position();
   if (glm::dot(d, d) < 1e-8f) return;
-  // Looking along d (horizontal) with world up: +z onto d, +y up.
-  const glm::vec3 forward = glm::normalize(d);
-  const glm::vec3 up(0.0f, 1.0f, 0.0f);
-  const glm::vec3 right = glm::normalize(glm::cross(up, forward));
-  const glm::quat wanted = glm::quat_cast(glm::mat3(right, glm::cross(forward, right), forward));
+  const glm::quat wanted = engine::LookRotation(d);  // along d (horizontal), world up
   const float t = std::clamp(3.0f * engine::Time::fixedDeltaTime(), 0.0f, 1.0f);
   pivot.SetRotation(glm::slerp(pivot.rotation(), wanted, t));
 }

@@ -13,13 +13,6 @@
 #include "game/core/gameplay_settings.h"
 #include "game/level/standard_level_logic.h"
 #include "game/ui/ui_gameplay_screen.h"
-#include "game/ui/ui_manager.h"
-
-namespace {
-UI_GameplayScreen* GameplayScreen() {
-  return UIManager::Instance ? UIManager::Instance->ui_GameplayScreen.get() : nullptr;
-}
-}  // namespace
 
 bool StandardLevelLogic::AllPlayersStopped() const {
   for (const auto& player : players()) {

@@ -9,25 +9,22 @@
 #include "game/characters/car.h"
 #include "game/characters/player.h"
 #include "game/characters/stratcher.h"
+#include "game/core/audio_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_settings.h"
 #include "game/ui/ui_gameplay_screen.h"
 #include "game/ui/ui_manager.h"
-#include "game/core/audio_manager.h"
 
 namespace {
-UI_GameplayScreen* GameplayScreen() {
-  return UIManager::Instance ? UIManager::Instance->ui_GameplayScreen.get() : nullptr;
-}
-
-bool SingleTapScheme() {
-  return GameplaySettings::Instance->controlType == GameplaySettings::ControlType::TapHold_Plus_SingleTap;
-}
 
 // A release this long after its press still counts as a tap; the timestamps of a press and a
 // release "exactly" singleTapDelay apart differ from it by rounding only.
 constexpr double kTapTimeTolerance = 1e-4;
 }  // namespace
+
+UI_GameplayScreen* StandardLevelLogic::GameplayScreen() {
+  return UIManager::Instance ? UIManager::Instance->ui_GameplayScreen.get() : nullptr;
+}
 
 void StandardLevelLogic::Awake() {
   LevelLogic::Awake();
@@ -50,7 +47,7 @@ void StandardLevelLogic::GameplayButtonDown() {
   tapIsPressed_ = true;
   tapDownTime = engine::Time::time();
   if (CurrentCameraState == CameraState::Walk) {
-    if (!SingleTapScheme()) {
+    if (!GameplaySettings::Instance->singleTapScheme()) {
       StartPlayersRun();
     } else {
       singleTapTween.Kill();
@@ -67,7 +64,7 @@ void StandardLevelLogic::GameplayButtonUp() {
   tapIsPressed_ = false;
   if (CurrentCameraState != CameraState::Walk) return;
   const bool shortTap =
-      SingleTapScheme() && engine::Time::time() - tapDownTime <= GameplaySettings::Instance->singleTapDelay + kTapTimeTolerance;
+      GameplaySettings::Instance->singleTapScheme() && engine::Time::time() - tapDownTime <= GameplaySettings::Instance->singleTapDelay + kTapTimeTolerance;
   if (shortTap) {
     singleTapTween.Kill();
     for (auto& player : players())

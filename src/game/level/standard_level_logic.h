@@ -12,6 +12,8 @@
 #include "engine/tween/tween.h"
 #include "game/level/level_logic.h"
 
+class UI_GameplayScreen;
+
 class StandardLevelLogic : public LevelLogic {
  public:
   void Awake() override;
@@ -41,6 +43,9 @@ class StandardLevelLogic : public LevelLogic {
   }
 
  private:
+  // The screen the level reports to (progress, hints, gauge); none without the UI.
+  static UI_GameplayScreen* GameplayScreen();
+
   // Run control.
   void StartPlayersRun();
   void NormalRun();

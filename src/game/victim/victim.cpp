@@ -30,9 +30,7 @@ void Victim::CreateJointToBed() {
 
 void Victim::DestroyJointToBed() {
   if (!jointToBed) return;
-  // Switched off first, so that the bodies are free at once rather than at the end of the step.
-  jointToBed->SetEnabled(false);
-  engine::Destroy(jointToBed.get());
+  engine::DestroyJoint(*jointToBed);
 }
 
 void Victim::ThrowVictim() {

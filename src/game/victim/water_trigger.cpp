@@ -4,11 +4,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/core/audio_manager.h"
 #include "game/core/gameplay_settings.h"
 #include "game/effects/particles_pool_system.h"
 #include "game/victim/iwaterable.h"
-#include "engine/physics/rigidbody.h"
-#include "game/core/audio_manager.h"
 
 void WaterTrigger::Awake() {
   auto* collider = gameObject().GetComponent<engine::Collider>();
