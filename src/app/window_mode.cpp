@@ -6,10 +6,14 @@
 #include <optional>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/input/game_keys.h"
+#include "engine/input/input.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_module.h"
@@ -55,109 +59,216 @@ engine::WindowOptions ChooseWindow(const AppOptions& options) {
   return o;
 }
 
+const char* PacedBy(const engine::FramePacer& pacer) {
+#ifdef __EMSCRIPTEN__
+  (void)pacer;
+  return "browser";
+#else
+  return pacer.limiting() ? "frame limiter" : "vsync";
+#endif
+}
+
 double ProcessCpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
-}  // namespace
+// One run of the game in its window, a frame at a time: the desktop calls Frame() in a loop; in
+// the browser the page calls it on every animation frame, since the page's own loop must go on.
+class WindowSession {
+ public:
+  explicit WindowSession(const AppOptions& options) : options_(options) {}
 
-int RunWindowMode(const AppOptions& options) {
+  // Opens the window, the sound and the first scene; false with exitCode() set when it cannot.
+  bool Start();
+  // Runs one frame; false once the run is over (the player quit, the frames, seconds or script
+  // ran out, or it failed); exitCode() then tells how it ended.
+  bool Frame();
+  // Remembers the window's place and prints what the run took.
+  void Finish();
+  // The page went to the background: fingers are lifted and the game pauses now, not at the next
+  // frame, which a hidden page may never get.
+  void PageHidden();
+  int exitCode() const { return exitCode_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  const AppOptions options_;
+  std::optional<HeadlessScript> script_;
+  std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::AudioDevice> audio_;
+  engine::Runtime runtime_;
+  engine::RenderModule* render_ = nullptr;
+  std::optional<engine::FramePacer> pacer_;
+  bool quit_ = false;
+  Clock::time_point start_, last_;
+  double cpuStart_ = 0.0;
+  float delta_ = 1.0f / 60.0f;  // the first frame has no previous one to measure from
+  int frames_ = 0;
+  int exitCode_ = 0;
+};
+
+bool WindowSession::Start() {
   std::string error;
-  std::optional<HeadlessScript> script;
-  if (!options.script.empty()) {
-    script = HeadlessScript::Load(options.script, error);
-    if (!script) {
+  if (!options_.script.empty()) {
+    script_ = HeadlessScript::Load(options_.script, error);
+    if (!script_) {
       std::fprintf(stderr, "bedlam: %s\n", error.c_str());
-      return 2;
+      exitCode_ = 2;
+      return false;
     }
   }
   if (!engine::Window::StartVideo(error)) {
     std::fprintf(stderr, "bedlam: %s (run with --headless, or SDL_VIDEODRIVER=offscreen for an invisible window)\n",
                  error.c_str());
     SDL_Quit();  // lets SDL close what its attempts at the display opened
-    return 1;
+    exitCode_ = 1;
+    return false;
   }
-  auto window = engine::Window::Create(ChooseWindow(options), error);
-  if (!window) {
+  window_ = engine::Window::Create(ChooseWindow(options_), error);
+  if (!window_) {
     std::fprintf(stderr, "bedlam: %s (try --headless)\n", error.c_str());
-    return 1;
+    exitCode_ = 1;
+    return false;
   }
   // A game without sound is still a game: a missing sound card is only worth a warning.
-  auto audio = engine::AudioDevice::Open(error);
-  if (!audio) engine::Log::Warning("playing without sound: " + error);
+  audio_ = engine::AudioDevice::Open(error);
+  if (!audio_) engine::Log::Warning("playing without sound: " + error);
 
-  engine::Runtime runtime;
   auto module = std::make_unique<engine::RenderModule>();
-  engine::RenderModule& render = *module;
-  runtime.AddModule(engine::RenderModule::kPriority, std::move(module));
-  bool quit = false;
+  render_ = module.get();
+  runtime_.AddModule(engine::RenderModule::kPriority, std::move(module));
   // Esc pauses; Esc on the paused game quits.
-  engine::GameKeys::quit().AddListener([&] {
-    if (runtime.paused()) quit = true;
-    else runtime.SetPaused(true);
+  engine::GameKeys::quit().AddListener([this] {
+    if (runtime_.paused()) quit_ = true;
+    else runtime_.SetPaused(true);
   });
-  runtime.pauseChanged().AddListener([&](bool paused) {
-    if (audio) audio->SetPaused(paused);
+  runtime_.pauseChanged().AddListener([this](bool paused) {
+    if (audio_) audio_->SetPaused(paused);
   });
-  runtime.LoadSceneNow(options.scene);
+  runtime_.LoadSceneNow(options_.scene);
 
-  engine::FramePacer pacer(window->refreshRate(), window->vsyncOn());
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  const double cpuStart = ProcessCpuSeconds();
-  auto last = start;
-  float delta = 1.0f / 60.0f;  // the first frame has no previous one to measure from
-  int frames = 0;
-  while (true) {
-    if (!window->PumpEvents()) quit = true;
-    // A scripted run plays on even without focus: nobody is there to tap resume.
-    if (window->TakePauseRequest() && !script) runtime.SetPaused(true);
-    const bool secondsOver = options.seconds && std::chrono::duration<double>(Clock::now() - start).count() >= *options.seconds;
-    if (!window->visible() && !quit && !secondsOver) {
-      // Minimised or in the background: nothing to draw, nothing to run; wake for events only.
-      SDL_WaitEventTimeout(nullptr, 100);
-      pacer.Restart();
-      last = Clock::now();
-      continue;
-    }
-    // A script's last frame still runs, so a screenshot it asked for is written.
-    bool scriptEnded = false;
-    if (script) {
-      scriptEnded = script->done();
-      script->BeforeFrame();
-    }
-    runtime.RunFrame(delta);
-    if (script && script->failed()) {
-      std::fprintf(stderr, "bedlam: script %s\n", script->failure().c_str());
-      return 1;
-    }
-    if (scriptEnded) quit = true;
-    ++frames;
-    const auto now = Clock::now();
-    const bool framesDone = options.frames && frames >= *options.frames;
-    const bool secondsDone = options.seconds && std::chrono::duration<double>(now - start).count() >= *options.seconds;
-    if (quit || framesDone || secondsDone) {
-      if (!options.screenshot.empty()) {
-        // The back buffer still holds this frame: read it before any swap.
-        if (!render.WriteScreenshot(options.screenshot, error)) {
-          std::fprintf(stderr, "bedlam: %s\n", error.c_str());
-          return 1;
-        }
-        std::printf("screenshot: %s\n", options.screenshot.c_str());
-      }
-      break;
-    }
-    window->Swap();
-    pacer.EndFrame();
-    const auto after = Clock::now();
-    delta = std::chrono::duration<float>(after - last).count();
-    last = after;
+  pacer_.emplace(window_->refreshRate(), window_->vsyncOn());
+  start_ = last_ = Clock::now();
+  cpuStart_ = ProcessCpuSeconds();
+  return true;
+}
+
+bool WindowSession::Frame() {
+  if (!window_->PumpEvents()) quit_ = true;
+  // A scripted run plays on even without focus: nobody is there to tap resume.
+  if (window_->TakePauseRequest() && !script_) runtime_.SetPaused(true);
+  const bool secondsOver =
+      options_.seconds && std::chrono::duration<double>(Clock::now() - start_).count() >= *options_.seconds;
+  if (!window_->visible() && !quit_ && !secondsOver) {
+    // Minimised or in the background: nothing to draw, nothing to run; wake for events only (in
+    // the browser, which calls no frames for a hidden page, the next call comes when it shows).
+#ifndef __EMSCRIPTEN__
+    SDL_WaitEventTimeout(nullptr, 100);
+#endif
+    pacer_->Restart();
+    last_ = Clock::now();
+    return true;
   }
+  // A script's last frame still runs, so a screenshot it asked for is written.
+  bool scriptEnded = false;
+  if (script_) {
+    scriptEnded = script_->done();
+    script_->BeforeFrame();
+  }
+  runtime_.RunFrame(delta_);
+  if (script_ && script_->failed()) {
+    std::fprintf(stderr, "bedlam: script %s\n", script_->failure().c_str());
+    exitCode_ = 1;
+    return false;
+  }
+  if (scriptEnded) quit_ = true;
+  ++frames_;
+  const auto now = Clock::now();
+  const bool framesDone = options_.frames && frames_ >= *options_.frames;
+  const bool secondsDone =
+      options_.seconds && std::chrono::duration<double>(now - start_).count() >= *options_.seconds;
+  if (quit_ || framesDone || secondsDone) {
+    if (!options_.screenshot.empty()) {
+      std::string error;
+      // The back buffer still holds this frame: read it before any swap.
+      if (!render_->WriteScreenshot(options_.screenshot, error)) {
+        std::fprintf(stderr, "bedlam: %s\n", error.c_str());
+        exitCode_ = 1;
+        return false;
+      }
+      std::printf("screenshot: %s\n", options_.screenshot.c_str());
+    }
+    return false;
+  }
+  window_->Swap();
+#ifndef __EMSCRIPTEN__
+  pacer_->EndFrame();  // the browser paces its animation frames itself
+#endif
+  const auto after = Clock::now();
+  delta_ = std::chrono::duration<float>(after - last_).count();
+  last_ = after;
+  return true;
+}
+
+void WindowSession::PageHidden() {
+  engine::Input::QueueReleaseAll();
+  // A scripted run plays on even without focus: nobody is there to tap resume.
+  if (script_ || runtime_.paused()) return;
+  runtime_.SetPaused(true);
+  engine::Log::Info("the page is hidden: the game is paused");
+}
+
+void WindowSession::Finish() {
+  std::string error;
   // Only a window the player placed is remembered, not one a command line sized.
-  if (!options.windowSize && !engine::SaveWindowPlacement(engine::WindowPlacementPath(), window->placement(), error))
+  if (!options_.windowSize && !engine::SaveWindowPlacement(engine::WindowPlacementPath(), window_->placement(), error))
     engine::Log::Warning("the window's place is not remembered: " + error);
-  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-  const double cpu = ProcessCpuSeconds() - cpuStart;
-  std::printf("window: ran %d frames in %.2f s (%.1f a second, %s), CPU %.2f s (%.2f s per second of play)\n", frames,
-              wall, wall > 0 ? frames / wall : 0.0, pacer.limiting() ? "frame limiter" : "vsync", cpu,
+  const double wall = std::chrono::duration<double>(Clock::now() - start_).count();
+  const double cpu = ProcessCpuSeconds() - cpuStart_;
+  std::printf("window: ran %d frames in %.2f s (%.1f a second, %s), CPU %.2f s (%.2f s per second of play)\n", frames_,
+              wall, wall > 0 ? frames_ / wall : 0.0, PacedBy(*pacer_), cpu,
               wall > 0 ? cpu / wall : 0.0);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop: main returns into the page, which then calls a frame on every
+// animation frame, so the session lives on the heap, not in RunWindowMode's frame.
+static WindowSession* webSession = nullptr;
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bedlam_page_hidden() {
+  if (webSession) webSession->PageHidden();
+}
+#endif
+
+int RunWindowMode(const AppOptions& options) {
+#ifdef __EMSCRIPTEN__
+  webSession = new WindowSession(options);
+  if (!webSession->Start()) return webSession->exitCode();
+  emscripten_set_main_loop(
+      [] {
+        static bool first = true;
+        const bool more = webSession->Frame();
+        if (first) {
+          first = false;
+          EM_ASM(if (Module.bedlamFirstFrame) Module.bedlamFirstFrame(););
+        }
+        if (more) return;
+        emscripten_cancel_main_loop();
+        if (webSession->exitCode() == 0) webSession->Finish();
+        // The page learns that the run ended and how (the browser test waits for it).
+        EM_ASM({ if (Module.bedlamRunEnded) Module.bedlamRunEnded($0); }, webSession->exitCode());
+      },
+      0, true);
+  return 0;  // not reached: the call above hands the loop to the browser
+#else
+  WindowSession session(options);
+  if (!session.Start()) return session.exitCode();
+  while (session.Frame()) {
+  }
+  if (session.exitCode() != 0) return session.exitCode();
+  session.Finish();
   return 0;
+#endif
 }

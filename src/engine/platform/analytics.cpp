@@ -21,7 +21,11 @@ void Append(const nlohmann::ordered_json& event) {
     return;
   }
   const bool ok = std::fputs((line + "\n").c_str(), f) >= 0;
-  if (std::fclose(f) != 0 || !ok) Log::Warning("ANALYTICS EVENT WAS NOT WRITTEN!");
+  if (std::fclose(f) != 0 || !ok) {
+    Log::Warning("ANALYTICS EVENT WAS NOT WRITTEN!");
+    return;
+  }
+  DataFolder::Persist();
 }
 
 }  // namespace

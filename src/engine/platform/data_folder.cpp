@@ -4,6 +4,9 @@
 #include <fstream>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 namespace {
@@ -16,6 +19,10 @@ std::string& Storage() {
 const std::string& DataFolder::Path() {
   std::string& path = Storage();
   if (path.empty()) {
+#ifdef __EMSCRIPTEN__
+    path = kBrowserPath;
+    return path;
+#endif
     if (char* pref = SDL_GetPrefPath("Morvask", "Bedlam")) {
       path = pref;
       SDL_free(pref);
@@ -56,6 +63,13 @@ bool DataFolder::Check(const std::string& path, std::string& error) {
   }
   fs::remove(probe, ec);
   return true;
+}
+
+void DataFolder::Persist() {
+#ifdef __EMSCRIPTEN__
+  // One copy at a time; a write during a copy asks for one more after it (web/data_folder.js).
+  EM_ASM(if (Module.bedlamPersistData) Module.bedlamPersistData(););
+#endif
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #include "engine/platform/window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+
+#include "engine/render/gl.h"
 
 #include <cstdlib>
 
@@ -83,9 +84,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string& erro
   // Touches arrive as touches only, so one finger is never also a mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+  // The browser's WebGL 2 is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   std::unique_ptr<Window> w(new Window);
@@ -100,14 +108,20 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string& erro
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
+#ifdef __EMSCRIPTEN__
+    error = std::string("this browser gives no WebGL 2 context: ") + SDL_GetError();
+#else
     error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+#endif
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
+#ifndef __EMSCRIPTEN__
   if (epoxy_gl_version() < 30) {
     error = "the OpenGL driver is older than 3.0";
     return nullptr;
   }
+#endif
   w->vsyncOn_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!o.vsync) SDL_GL_SetSwapInterval(0);
   SDL_StartTextInput();

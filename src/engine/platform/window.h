@@ -1,5 +1,6 @@
 #pragma once
-// The game's window: SDL2 with a GL 3.3 core context loaded through libepoxy, portrait by
+// The game's window: SDL2 with a GL 3.3 core context loaded through libepoxy (in the browser a
+// WebGL 2 context on the page's canvas, sized by the page), portrait by
 // default, resizable and high-DPI aware, with vsync where the driver gives it. Under
 // SDL_VIDEODRIVER=offscreen it renders real frames without a display (tests, screenshots); when
 // SDL falls back to that driver on its own (a DISPLAY that answers nobody) it is an error, not

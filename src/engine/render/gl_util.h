@@ -3,7 +3,7 @@
 // texture uploads. Only code that runs with a current GL context includes this.
 #include <string>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <glm/glm.hpp>
 
 #include "engine/render/texture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include "engine/render/renderer.h"
 #include "engine/runtime/runtime.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <glm/glm.hpp>
 
 namespace engine {

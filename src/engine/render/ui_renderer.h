@@ -5,7 +5,7 @@
 // as the textures allow.
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <glm/glm.hpp>
 
 #include "engine/ui/text_layout.h"

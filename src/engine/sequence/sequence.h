@@ -10,7 +10,7 @@
 //
 // A started sequence runs at once up to its first wait, then on the step it was started on.
 // One started with an owner ends for good when that owner is destroyed or deactivated.
-#include <coroutine>
+#include "engine/sequence/coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -24,7 +24,7 @@ enum class SequenceStep { Frame, Fixed };
 class Sequence {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   enum class WaitKind { None, Seconds, NextStep, Until };
   struct promise_type {
@@ -36,8 +36,8 @@ class Sequence {
     SequenceStep step = SequenceStep::Frame;
 
     Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
   };

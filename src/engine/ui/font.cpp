@@ -7,7 +7,9 @@
 #include <iterator>
 #include <stdexcept>
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include "engine/content/content_error.h"
 #include "engine/content/json_asset.h"
@@ -23,7 +25,27 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 
-std::string FindWithFontconfig(const FontSettings& s) {
+#ifdef __EMSCRIPTEN__
+// The browser has no fontconfig: the page's data holds the fonts in kBundledFontFolder, named as
+// their family writes them ("DejaVu Sans" "Bold" is DejaVuSans-Bold.ttf, the regular style has
+// no suffix).
+constexpr const char* kBundledFontFolder = "/fonts/";
+
+std::string FindFontFile(const FontSettings& s) {
+  std::string name;
+  for (char c : s.family)
+    if (c != ' ') name += c;
+  if (!s.style.empty() && s.style != "Book" && s.style != "Regular") {
+    name += '-';
+    for (char c : s.style)
+      if (c != ' ') name += c;
+  }
+  const std::string file = kBundledFontFolder + name + ".ttf";
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec) ? file : std::string();
+}
+#else
+std::string FindFontFile(const FontSettings& s) {
   if (!FcInit()) return {};
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(s.family.c_str()));
@@ -43,6 +65,7 @@ std::string FindWithFontconfig(const FontSettings& s) {
   FcFini();
   return file;
 }
+#endif
 
 // Bumped whenever the cache's layout or the rasterising changes.
 constexpr std::uint64_t kAtlasCacheVersion = 1;
@@ -91,7 +114,7 @@ std::shared_ptr<Font> Font::Load(const FontSettings& settings, std::string& erro
   if (!settings.file.empty()) {
     path = std::filesystem::path(settings.file).is_absolute() ? settings.file : Content::FullPath(settings.file);
   } else {
-    path = FindWithFontconfig(settings);
+    path = FindFontFile(settings);
     if (path.empty()) {
       error = "no font matches \"" + settings.family + " " + settings.style + "\"";
       return nullptr;
@@ -124,6 +147,7 @@ std::shared_ptr<Font> Font::Load(const FontSettings& settings, std::string& erro
   if (!font->atlasFromCache_) {
     for (std::uint32_t c = 32; c < 127; ++c) font->GetGlyph(c);
     font->WriteAtlasCache(cache, key);
+    DataFolder::Persist();
   }
   font->atlas_->Apply();
   return font;

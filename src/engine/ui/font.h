@@ -1,9 +1,10 @@
 #pragma once
-// Fonts for UI text: a TrueType file found through fontconfig by family and style (or named by
-// path), rasterised with stb_truetype into a signed-distance glyph atlas that scales cleanly to
-// every text size. Glyphs are added to the atlas the first time they are asked for. The atlas of
-// printable ASCII, slow to rasterise, is kept in the data folder's cache/ (keyed by the font
-// file's bytes and the atlas's parameters) and read back at the next start.
+// Fonts for UI text: a TrueType file found through fontconfig (in the browser, among the page's
+// bundled fonts) by family and style (or named by path), rasterised with stb_truetype into a
+// signed-distance glyph atlas that scales cleanly to every text size. Glyphs are added to the
+// atlas the first time they are asked for. The atlas of printable ASCII, slow to rasterise, is
+// kept in the data folder's cache/ (keyed by the font file's bytes and the atlas's parameters)
+// and read back at the next start.
 //
 //   { "asset": "FontSettings", "family": "DejaVu Sans", "style": "Bold" }
 #include <cstdint>

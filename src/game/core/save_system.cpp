@@ -227,6 +227,7 @@ void SaveSystem::KeepRefusedFile(const std::string& path, const std::string& why
   all.push_back(kept.filename().string());
   std::sort(all.begin(), all.end());
   for (std::size_t i = 0; i + kKeptRefusedFiles < all.size(); ++i) fs::remove(target.parent_path() / all[i], ec);
+  engine::DataFolder::Persist();
 }
 
 std::string& SaveSystem::Path() {
@@ -241,7 +242,9 @@ void SaveSystem::SavePlayer(const PlayerSavesData& data) {
   if (!ReplaceFile(Path(), ToFileText(data), why)) {
     engine::Log::Warning("SAVE FILE WAS NOT WRITTEN!");
     engine::Log::Info(Path() + ": " + why);
+    return;
   }
+  engine::DataFolder::Persist();
 }
 
 std::optional<PlayerSavesData> SaveSystem::LoadPlayer() {
@@ -299,6 +302,7 @@ void SaveSystem::DeleteSaves() {
   }
   if (fs::remove(Path(), ec) && !ec) {
     engine::Log::Warning("SAVE FILE SUCCESFULLY DELETED!");
+    engine::DataFolder::Persist();
   } else {
     engine::Log::Warning("SAVE FILE WAS NOT DELETED!");
   }

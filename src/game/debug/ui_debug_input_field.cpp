@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include <fmt/format.h>
 
@@ -15,15 +16,40 @@ using DebugValues = UI_DebugMenu::DebugValues;
 
 namespace {
 const glm::vec4 kNotANumberColor{1.0f, 0.25f, 0.2f, 1.0f};
+
+// The plain decimal forms a tester types and FormatNumber writes, [-]digits[.digits][e[+-]digits]
+// with a digit on at least one side of the point: no spaces, no '+' in front, no hex, no "inf".
+bool IsPlainDecimal(const std::string& t) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < t.size() && t[i] == '-') ++i;
+  std::size_t mantissa = digits();
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == t.size();
 }
+}  // namespace
 
 std::string UI_DebugInputField::FormatNumber(float value) { return fmt::format("{}", value); }
 
 bool UI_DebugInputField::ParseDecimal(const std::string& text, float& out) {
-  float value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
+  // Read by strtof once the form is known good: the browser build's standard library has no
+  // std::from_chars for floats. The game never changes the C locale, so the point is '.'.
+  if (!IsPlainDecimal(text)) return false;
+  const float value = std::strtof(text.c_str(), nullptr);
+  if (!std::isfinite(value)) return false;  // too large for a float
   out = value;
   return true;
 }

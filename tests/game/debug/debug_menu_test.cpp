@@ -330,14 +330,20 @@ TEST_F(DebugMenuTest, F1OpensAndClosesThePanelAboveEveryScreen) {
 }
 
 TEST(DebugInputFieldNumbers, ShownTextReadsBackToTheSameNumber) {
-  for (float v : {0.5f, 2.0f, 0.1f, 12.75f, 1e-5f}) {
+  for (float v : {0.5f, 2.0f, 0.1f, 12.75f, 1e-5f, -3.25f, 1e20f, 3e-40f}) {
     float back = -1;
     ASSERT_TRUE(UI_DebugInputField::ParseDecimal(UI_DebugInputField::FormatNumber(v), back)) << v;
     EXPECT_EQ(back, v);
   }
   float f = 0;
   int i = 0;
-  for (const char* bad : {"", "-", ".", "1.2.3", "1e", "abc", "nan", "inf"}) EXPECT_FALSE(UI_DebugInputField::ParseDecimal(bad, f)) << bad;
+  for (const char* bad : {"", "-", ".", "1.2.3", "1e", "1e+", "abc", "nan", "inf", "-inf", " 1", "1 ", "+1", "0x10",
+                          "1e40", "1,5"})
+    EXPECT_FALSE(UI_DebugInputField::ParseDecimal(bad, f)) << bad;
+  for (auto [typed, value] : {std::pair{".5", 0.5f}, {"5.", 5.0f}, {"-0.25", -0.25f}, {"2E3", 2000.0f}, {"1e-3", 0.001f}}) {
+    ASSERT_TRUE(UI_DebugInputField::ParseDecimal(typed, f)) << typed;
+    EXPECT_EQ(f, value) << typed;
+  }
   for (const char* bad : {"", "-", "12a", "99999999999", "1.5"}) EXPECT_FALSE(UI_DebugInputField::ParseWhole(bad, i)) << bad;
 }
 
