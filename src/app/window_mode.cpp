@@ -15,6 +15,7 @@
 #include "engine/input/game_keys.h"
 #include "engine/input/input.h"
 #include "engine/platform/frame_pacer.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_module.h"
 #include "engine/runtime/runtime.h"
@@ -136,10 +137,11 @@ bool WindowSession::Start() {
   auto module = std::make_unique<engine::RenderModule>();
   render_ = module.get();
   runtime_.AddModule(engine::RenderModule::kPriority, std::move(module));
-  // Esc pauses; Esc on the paused game quits.
+  // Esc pauses; Esc on the paused game quits, or in a browser, which a game cannot quit, resumes.
   engine::GameKeys::quit().AddListener([this] {
-    if (runtime_.paused()) quit_ = true;
-    else runtime_.SetPaused(true);
+    if (!runtime_.paused()) runtime_.SetPaused(true);
+    else if (engine::kPlatformCanQuit) quit_ = true;
+    else runtime_.SetPaused(false);
   });
   runtime_.pauseChanged().AddListener([this](bool paused) {
     if (audio_) audio_->SetPaused(paused);

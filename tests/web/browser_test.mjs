@@ -1,7 +1,8 @@
 // The browser build in headless Chromium: a new player's first level played by a finger on two
 // phone screens, the page loaded again to show that the save and the analytics log survived, the
-// save compared byte for byte with the one the desktop game writes for the same playthrough, and
-// a hidden tab pausing the game. Screenshots (the page's and the game's own frames) land in the
+// save compared byte for byte with the one the desktop game writes for the same playthrough (in an
+// offscreen window, whose frame rate is printed beside the browser's), a loading bar on a slow
+// line, and a hidden tab pausing the game. Screenshots (the page's and the game's own frames) land in the
 // shots folder; the figures (download size, time to the first frame, frames a second) are printed
 // and written to web-figures.json there.
 //
@@ -83,26 +84,30 @@ function desktopScript(text) {
     .split('\n')
     .map((line) => {
       const m = line.match(/^\s*log touch (tap (\S+)|down|up)\s*$/);
-      if (m) return m[2] ? `tap ${m[2]}` : m[1] === 'down' ? 'press' : 'release';
-      return /^\s*screenshot\s/.test(line) ? '' : line;  // a headless run draws nothing
+      return m ? (m[2] ? `tap ${m[2]}` : m[1] === 'down' ? 'press' : 'release') : line;
     })
     .join('\n');
 }
 
-// The saves the desktop game writes for the same two runs, one after the other in one data folder.
-function desktopSaves() {
+// The saves the desktop game writes for the same two runs, one after the other in one data folder,
+// in an offscreen window of the first screen's size; and the frames a second it drew.
+function desktopRuns() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bedlam-desktop-save-'));
   const saves = [];
+  let fps;
+  const size = `${screens[0].width * screens[0].scale}x${screens[0].height * screens[0].scale}`;
   for (const [name, text] of [['playthrough', playScript], ['reload', reloadScript]]) {
     const script = path.join(dir, `${name}.txt`);
     fs.writeFileSync(script, desktopScript(text));
-    const run = spawnSync(desktop, ['--headless', '--data-dir', path.join(dir, 'data'), '--script', script], { encoding: 'utf8' });
+    const run = spawnSync(desktop, ['--window-size', size, '--data-dir', path.join(dir, 'data'), '--script', script],
+                          { encoding: 'utf8', cwd: dir, env: { ...process.env, SDL_VIDEODRIVER: 'offscreen' } });
+    fps ??= framesPerSecond(run.stdout.split('\n'));
     check(run.status === 0, `the desktop game plays the ${name} script (exit ${run.status}${run.status ? ': ' + run.stderr.trim().split('\n').pop() : ''})`);
     const file = path.join(dir, 'data', 'savesData.json');
     saves.push(fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0));
   }
   fs.rmSync(dir, { recursive: true, force: true });
-  return saves;
+  return { saves, fps };
 }
 
 // --- one page of the game ---------------------------------------------------------------------
@@ -207,7 +212,9 @@ for (const name of ['bedlam.html', 'bedlam.js', 'bedlam.wasm', 'bedlam.data']) {
 }
 figures.download.total = Object.values(figures.download).reduce((a, f) => ({ bytes: a.bytes + f.bytes, gzipped: a.gzipped + f.gzipped }), { bytes: 0, gzipped: 0 });
 
-const [reference, referenceAfterReload] = desktopSaves();
+const desktopRun = desktopRuns();
+const [reference, referenceAfterReload] = desktopRun.saves;
+figures.desktopFramesPerSecond = desktopRun.fps;
 check(reference.length > 0 && referenceAfterReload.length > 0, 'the desktop game wrote its saves');
 const server = await serve(pageDir);
 const url = `http://127.0.0.1:${server.address().port}/bedlam.html`;
@@ -279,6 +286,11 @@ try {
       await game.setHidden(false);
       await game.page.waitForTimeout(1000);
       await game.pageShot('paused');
+      // A page cannot quit: Esc on the paused game resumes it instead of ending the run.
+      await game.page.keyboard.press('Escape');
+      await game.page.waitForTimeout(500);
+      const ended = await game.page.evaluate(() => Module.bedlamExitCode !== undefined);
+      check(!ended && !game.lines.some((l) => l.startsWith('window: ran')), 'Esc on the paused page resumes the game and never ends it');
     }
     check(game.errors.length === 0, `no errors on the page${game.errors.length ? ': ' + game.errors.join(' | ') : ''}`);
     await game.context.close();
@@ -294,6 +306,8 @@ console.log(`download ${(total.bytes / 1e6).toFixed(2)} MB, ${(total.gzipped / 1
             `(wasm ${(figures.download['bedlam.wasm'].gzipped / 1e6).toFixed(2)} MB, data ${(figures.download['bedlam.data'].gzipped / 1e6).toFixed(2)} MB)`);
 for (const [name, f] of Object.entries(figures.screens))
   console.log(`${name}: first frame ${f.firstFrameMs} ms after the page was opened, ${f.framesPerSecond} frames a second`);
+console.log(`desktop (${path.basename(path.dirname(desktop))}/${path.basename(desktop)}), offscreen ${screens[0].width * screens[0].scale}x${screens[0].height * screens[0].scale}, ` +
+            `the same playthrough: ${figures.desktopFramesPerSecond} frames a second`);
 if (failures.length) {
   console.log(`browser test: ${failures.length} check(s) failed`);
   process.exit(1);

@@ -1,12 +1,14 @@
 #include "game/ui/pause_overlay.h"
 
 #include "engine/content/registry.h"
+#include "engine/platform/platform.h"
 #include "engine/runtime/runtime.h"
 
 void PauseOverlay::Resume() { engine::Runtime::Get().SetPaused(false); }
 
 void PauseOverlay::Show(bool paused) {
   if (canvas) canvas->SetEnabled(paused);
+  if (quitHint) quitHint->SetActive(engine::kPlatformCanQuit);
 }
 
 void PauseOverlay::OnEnable() {

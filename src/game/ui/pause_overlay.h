@@ -1,8 +1,10 @@
 #pragma once
 // The small overlay over a paused game: its canvas shows while the runtime is paused (the window
-// lost focus, the app went to the background, or Esc) and a tap anywhere on it resumes.
+// lost focus, the app went to the background, or Esc) and a tap anywhere on it resumes. The hint
+// that Esc again quits is hidden where the game cannot quit (in a browser).
 //
-//   { "type": "PauseOverlay", "canvas": "#:Canvas" }    resume button: "onClick" -> "Resume"
+//   { "type": "PauseOverlay", "canvas": "#:Canvas", "quitHint": "#Panel/EscToQuit" }
+//   resume button: "onClick" -> "Resume"
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -12,6 +14,7 @@
 class PauseOverlay : public engine::Component {
  public:
   engine::Ref<engine::Canvas> canvas;
+  engine::Ref<engine::GameObject> quitHint;
 
   void Resume();
 
@@ -21,6 +24,7 @@ class PauseOverlay : public engine::Component {
   template <class Table>
   static void Fields(Table& t) {
     t.Field("canvas", &PauseOverlay::canvas);
+    t.Field("quitHint", &PauseOverlay::quitHint);
     t.Method("Resume", &PauseOverlay::Resume);
   }
 

@@ -28,6 +28,9 @@ TEST(PauseOverlayTest, APausedGameStandsStillUntilATapResumesIt) {
 
   runtime.SetPaused(true);
   EXPECT_TRUE(OverlayShown());
+  engine::GameObject* quitHint = engine::Scene::Active()->Find("EscToQuit");
+  ASSERT_NE(quitHint, nullptr);
+  EXPECT_TRUE(quitHint->activeInHierarchy()) << "a desktop game can quit, so the overlay says how";
   int bigButtonEvents = 0;
   engine::GameKeys::bigButtonDown().AddListener([&] { ++bigButtonEvents; });
   const double time = engine::Time::time();
