@@ -246,8 +246,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bedlam_page_hidden() {
 
 int RunWindowMode(const AppOptions& options) {
 #ifdef __EMSCRIPTEN__
+  // The page learns that the run ended and how (the browser test waits for it).
+  auto tellPage = [](int code) { EM_ASM({ if (Module.bedlamRunEnded) Module.bedlamRunEnded($0); }, code); };
   webSession = new WindowSession(options);
-  if (!webSession->Start()) return webSession->exitCode();
+  if (!webSession->Start()) {
+    tellPage(webSession->exitCode());
+    return webSession->exitCode();
+  }
   emscripten_set_main_loop(
       [] {
         static bool first = true;
@@ -259,7 +264,6 @@ int RunWindowMode(const AppOptions& options) {
         if (more) return;
         emscripten_cancel_main_loop();
         if (webSession->exitCode() == 0) webSession->Finish();
-        // The page learns that the run ended and how (the browser test waits for it).
         EM_ASM({ if (Module.bedlamRunEnded) Module.bedlamRunEnded($0); }, webSession->exitCode());
       },
       0, true);

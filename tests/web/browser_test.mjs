@@ -94,7 +94,7 @@ function desktopScript(text) {
 function desktopRuns() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bedlam-desktop-save-'));
   const saves = [];
-  let fps;
+  let fps, cpu;
   const size = `${screens[0].width * screens[0].scale}x${screens[0].height * screens[0].scale}`;
   for (const [name, text] of [['playthrough', playScript], ['reload', reloadScript]]) {
     const script = path.join(dir, `${name}.txt`);
@@ -102,12 +102,13 @@ function desktopRuns() {
     const run = spawnSync(desktop, ['--window-size', size, '--data-dir', path.join(dir, 'data'), '--script', script],
                           { encoding: 'utf8', cwd: dir, env: { ...process.env, SDL_VIDEODRIVER: 'offscreen' } });
     fps ??= framesPerSecond(run.stdout.split('\n'));
+    cpu ??= run.stdout.match(/\(([0-9.]+) s per second of play\)/)?.[1];
     check(run.status === 0, `the desktop game plays the ${name} script (exit ${run.status}${run.status ? ': ' + run.stderr.trim().split('\n').pop() : ''})`);
     const file = path.join(dir, 'data', 'savesData.json');
     saves.push(fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0));
   }
   fs.rmSync(dir, { recursive: true, force: true });
-  return { saves, fps };
+  return { saves, fps, cpu: cpu && Number(cpu) };
 }
 
 // --- one page of the game ---------------------------------------------------------------------
@@ -215,6 +216,7 @@ figures.download.total = Object.values(figures.download).reduce((a, f) => ({ byt
 const desktopRun = desktopRuns();
 const [reference, referenceAfterReload] = desktopRun.saves;
 figures.desktopFramesPerSecond = desktopRun.fps;
+figures.desktopCpuSecondsPerSecond = desktopRun.cpu;
 check(reference.length > 0 && referenceAfterReload.length > 0, 'the desktop game wrote its saves');
 const server = await serve(pageDir);
 const url = `http://127.0.0.1:${server.address().port}/bedlam.html`;
@@ -307,7 +309,8 @@ console.log(`download ${(total.bytes / 1e6).toFixed(2)} MB, ${(total.gzipped / 1
 for (const [name, f] of Object.entries(figures.screens))
   console.log(`${name}: first frame ${f.firstFrameMs} ms after the page was opened, ${f.framesPerSecond} frames a second`);
 console.log(`desktop (${path.basename(path.dirname(desktop))}/${path.basename(desktop)}), offscreen ${screens[0].width * screens[0].scale}x${screens[0].height * screens[0].scale}, ` +
-            `the same playthrough: ${figures.desktopFramesPerSecond} frames a second`);
+            `the same playthrough: ${figures.desktopFramesPerSecond} frames a second (its frame limiter holds it at the display's rate), ` +
+            `${figures.desktopCpuSecondsPerSecond} CPU seconds a second`);
 if (failures.length) {
   console.log(`browser test: ${failures.length} check(s) failed`);
   process.exit(1);
