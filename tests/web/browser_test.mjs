@@ -220,10 +220,12 @@ figures.desktopCpuSecondsPerSecond = desktopRun.cpu;
 check(reference.length > 0 && referenceAfterReload.length > 0, 'the desktop game wrote its saves');
 const server = await serve(pageDir);
 const url = `http://127.0.0.1:${server.address().port}/bedlam.html`;
+// The same server under a name that is not this machine's (the browser maps it to 127.0.0.1).
+const foreignUrl = `http://bedlam.example:${server.address().port}/bedlam.html`;
 const browser = await chromium.launch({
   executablePath: findChromium(),
   headless: true,
-  args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--disable-background-networking',
+  args: ['--host-resolver-rules=MAP bedlam.example 127.0.0.1', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--disable-background-networking',
          '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
 });
 try {
@@ -276,9 +278,14 @@ try {
     await game.keepGameShots();
 
     if (screen === screens[0]) {
-      // A hidden tab pauses the game at once.
-      await game.load(url);
+      // A page from anywhere but this machine takes no script from its link: the same page under
+      // another host name runs unscripted.
+      await game.load(foreignUrl, 'log a script from a link');
       await game.page.waitForFunction(() => typeof Module !== 'undefined' && Module.bedlamFirstFrameMs !== undefined, null, { timeout: runTimeoutMs });
+      await game.page.waitForTimeout(500);
+      check(!game.lines.some((l) => l.includes('a script from a link')) && !(await game.file('/page-script.txt')),
+            'a page served under another host name ignores the script in its link');
+      // A hidden tab pauses the game at once.
       await game.page.waitForTimeout(1500);
       await game.touch('tap');
       await game.page.waitForTimeout(1500);
