@@ -6,7 +6,9 @@ set(web_font_licence /usr/share/doc/fonts-dejavu-core/copyright)
 if(NOT EXISTS ${web_font})
   message(FATAL_ERROR "${web_font} is missing: scripts/setup installs fonts-dejavu-core")
 endif()
-set_target_properties(bedlam PROPERTIES SUFFIX ".html")
+# The page's files, and nothing else of the build, in one folder to serve.
+set(BEDLAM_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the browser page is written")
+set_target_properties(bedlam PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${BEDLAM_WEB_PAGE_DIR})
 target_link_options(bedlam PRIVATE
   -sUSE_SDL=0                      # SDL2 is our own build: keep emscripten's SDL 1 out
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
