@@ -1,6 +1,7 @@
 # The browser page: bedlam.html (the shell page), bedlam.js, bedlam.wasm and bedlam.data (the
 # content and the UI font, downloaded by the page before the game starts). Included by the
-# project's CMakeLists.txt in the browser build only.
+# project's CMakeLists.txt in the browser build only, after its targets are defined.
+target_sources(bedlam_engine PRIVATE ${CMAKE_SOURCE_DIR}/web/tinygltf.cpp)
 set(web_font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(web_font_licence /usr/share/doc/fonts-dejavu-core/copyright)
 if(NOT EXISTS ${web_font})
