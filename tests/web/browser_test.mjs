@@ -316,7 +316,7 @@ console.log(`download ${(total.bytes / 1e6).toFixed(2)} MB, ${(total.gzipped / 1
 for (const [name, f] of Object.entries(figures.screens))
   console.log(`${name}: first frame ${f.firstFrameMs} ms after the page was opened, ${f.framesPerSecond} frames a second`);
 console.log(`desktop (${path.basename(path.dirname(desktop))}/${path.basename(desktop)}), offscreen ${screens[0].width * screens[0].scale}x${screens[0].height * screens[0].scale}, ` +
-            `the same playthrough: ${figures.desktopFramesPerSecond} frames a second (its frame limiter holds it at the display's rate), ` +
+            `the same playthrough: ${figures.desktopFramesPerSecond} frames a second (its frame limiter caps it at the display's rate), ` +
             `${figures.desktopCpuSecondsPerSecond} CPU seconds a second`);
 if (failures.length) {
   console.log(`browser test: ${failures.length} check(s) failed`);
