@@ -154,6 +154,29 @@ class GamePage {
     }
   }
 
+  // A finger dragged up the screen. What keeps the page from scrolling or zooming under it: every
+  // touchmove's default is prevented, the canvas takes no touch gestures, the viewport cannot scale.
+  async swipe() {
+    await this.page.evaluate(() => {
+      window.bedlamSwipe = { moves: 0, prevented: 0 };
+      window.addEventListener('touchmove', (e) => {
+        window.bedlamSwipe.moves++;
+        if (e.defaultPrevented) window.bedlamSwipe.prevented++;
+      });
+    });
+    const x = this.screen.width * 0.5;
+    const send = (type, y) => this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: y === undefined ? [] : [{ x, y }] });
+    await send('touchStart', this.screen.height * 0.8);
+    for (let i = 1; i <= 5; ++i) await send('touchMove', this.screen.height * (0.8 - 0.12 * i));
+    await send('touchEnd');
+    return this.page.evaluate(() => ({
+      ...window.bedlamSwipe,
+      touchAction: getComputedStyle(Module.canvas).touchAction,
+      fixedScale: /user-scalable=no/.test(document.querySelector('meta[name=viewport]').content),
+      scroll: [window.scrollX, window.scrollY, window.visualViewport.scale].join(),
+    }));
+  }
+
   async pageShot(name) {
     await this.page.screenshot({ path: path.join(shotsDir, `web-${this.screen.name}-${name}.png`) });
   }
@@ -261,8 +284,9 @@ try {
     const save = await game.file(saveFile);
     check(save !== null && save.equals(reference), `the browser's save is byte for byte the desktop's (${save ? save.length : 'no'} bytes)`);
     const analytics = (await game.file(analyticsFile)) || Buffer.alloc(0);
-    const scrolled = await game.page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport.scale]);
-    check(scrolled[0] === 0 && scrolled[1] === 0 && scrolled[2] === 1, `touching neither scrolled nor zoomed the page (${scrolled.join(', ')})`);
+    const swipe = await game.swipe();
+    check(swipe.moves > 0 && swipe.moves === swipe.prevented && swipe.touchAction === 'none' && swipe.fixedScale &&
+          swipe.scroll === '0,0,1', `a swipe over the game can neither scroll nor zoom the page (${JSON.stringify(swipe)})`);
 
     // The page again, as a player who comes back: the save and the log must still be there.
     await game.load(url, reloadScript);
