@@ -214,11 +214,4 @@ BENCHMARK(BM_PhysicsFixedStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  bench_support::CountBulletAllocations();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench_support::RunBenchmarksCountingBullet(argc, argv); }

@@ -92,6 +92,10 @@ class WindowSession {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // The window lost focus or was hidden: the game pauses, but a scripted run plays on, since
+  // nobody is there to tap resume. True when it paused now.
+  bool PauseUnlessScripted();
+
   const AppOptions options_;
   std::optional<HeadlessScript> script_;
   std::unique_ptr<engine::Window> window_;
@@ -156,8 +160,7 @@ bool WindowSession::Start() {
 
 bool WindowSession::Frame() {
   if (!window_->PumpEvents()) quit_ = true;
-  // A scripted run plays on even without focus: nobody is there to tap resume.
-  if (window_->TakePauseRequest() && !script_) runtime_.SetPaused(true);
+  if (window_->TakePauseRequest()) PauseUnlessScripted();
   const bool secondsOver =
       options_.seconds && std::chrono::duration<double>(Clock::now() - start_).count() >= *options_.seconds;
   if (!window_->visible() && !quit_ && !secondsOver) {
@@ -211,12 +214,15 @@ bool WindowSession::Frame() {
   return true;
 }
 
+bool WindowSession::PauseUnlessScripted() {
+  if (script_ || runtime_.paused()) return false;
+  runtime_.SetPaused(true);
+  return true;
+}
+
 void WindowSession::PageHidden() {
   engine::Input::QueueReleaseAll();
-  // A scripted run plays on even without focus: nobody is there to tap resume.
-  if (script_ || runtime_.paused()) return;
-  runtime_.SetPaused(true);
-  engine::Log::Info("the page is hidden: the game is paused");
+  if (PauseUnlessScripted()) engine::Log::Info("the page is hidden: the game is paused");
 }
 
 void WindowSession::Finish() {
@@ -242,15 +248,18 @@ static WindowSession* webSession = nullptr;
 extern "C" EMSCRIPTEN_KEEPALIVE void bedlam_page_hidden() {
   if (webSession) webSession->PageHidden();
 }
+
+// The page learns that the run ended and how (the browser test waits for it).
+static void TellPageRunEnded(int code) {
+  EM_ASM({ if (Module.bedlamRunEnded) Module.bedlamRunEnded($0); }, code);
+}
 #endif
 
 int RunWindowMode(const AppOptions& options) {
 #ifdef __EMSCRIPTEN__
-  // The page learns that the run ended and how (the browser test waits for it).
-  auto tellPage = [](int code) { EM_ASM({ if (Module.bedlamRunEnded) Module.bedlamRunEnded($0); }, code); };
   webSession = new WindowSession(options);
   if (!webSession->Start()) {
-    tellPage(webSession->exitCode());
+    TellPageRunEnded(webSession->exitCode());
     return webSession->exitCode();
   }
   emscripten_set_main_loop(
@@ -264,7 +273,7 @@ int RunWindowMode(const AppOptions& options) {
         if (more) return;
         emscripten_cancel_main_loop();
         if (webSession->exitCode() == 0) webSession->Finish();
-        EM_ASM({ if (Module.bedlamRunEnded) Module.bedlamRunEnded($0); }, webSession->exitCode());
+        TellPageRunEnded(webSession->exitCode());
       },
       0, true);
   return 0;  // not reached: the call above hands the loop to the browser

@@ -21,14 +21,14 @@ const std::string& DataFolder::Path() {
   if (path.empty()) {
 #ifdef __EMSCRIPTEN__
     path = kBrowserPath;
-    return path;
-#endif
+#else
     if (char* pref = SDL_GetPrefPath("Morvask", "Bedlam")) {
       path = pref;
       SDL_free(pref);
     } else {
       path = std::filesystem::temp_directory_path().string() + "/bedlam";
     }
+#endif
     while (path.size() > 1 && path.back() == '/') path.pop_back();
   }
   return path;

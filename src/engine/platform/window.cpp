@@ -2,12 +2,11 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/render/gl.h"
-
 #include <cstdlib>
 
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
+#include "engine/render/gl.h"
 
 namespace engine {
 namespace {

@@ -7,7 +7,7 @@ namespace engine::gl {
 namespace {
 
 const char* VersionHeader() {
-  return engine::gl::IsDesktopGl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+  return IsDesktopGl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
 }
 
 GLuint Compile(GLenum type, const char* body, const char* name) {

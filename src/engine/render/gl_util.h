@@ -3,9 +3,9 @@
 // texture uploads. Only code that runs with a current GL context includes this.
 #include <string>
 
-#include "engine/render/gl.h"
 #include <glm/glm.hpp>
 
+#include "engine/render/gl.h"
 #include "engine/render/texture.h"
 
 namespace engine::gl {

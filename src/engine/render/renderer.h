@@ -7,8 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/gl.h"
 #include <glm/glm.hpp>
+
+#include "engine/render/gl.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 // as the textures allow.
 #include <vector>
 
-#include "engine/render/gl.h"
 #include <glm/glm.hpp>
 
+#include "engine/render/gl.h"
 #include "engine/ui/text_layout.h"
 
 namespace engine {

@@ -10,12 +10,12 @@
 //
 // A started sequence runs at once up to its first wait, then on the step it was started on.
 // One started with an owner ends for good when that owner is destroyed or deactivated.
-#include "engine/sequence/coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/sequence/coroutine.h"
 
 namespace engine {
 

@@ -33,12 +33,14 @@ constexpr const char* kBundledFontFolder = "/fonts/";
 
 std::string FindFontFile(const FontSettings& s) {
   std::string name;
-  for (char c : s.family)
-    if (c != ' ') name += c;
+  auto append = [&name](const std::string& words) {
+    for (char c : words)
+      if (c != ' ') name += c;
+  };
+  append(s.family);
   if (!s.style.empty() && s.style != "Book" && s.style != "Regular") {
     name += '-';
-    for (char c : s.style)
-      if (c != ' ') name += c;
+    append(s.style);
   }
   const std::string file = kBundledFontFolder + name + ".ttf";
   std::error_code ec;
