@@ -1,5 +1,7 @@
 #pragma once
-// Game time as the frame loop advances it. Inside a fixed step, deltaTime is the fixed step.
+// Game time as the frame loop advances it. The game moves in fixed steps only, so deltaTime is
+// the fixed step's length wherever game code runs; the unscaled times are the frames' own clock
+// (real when a person plays, simulated for scripts and headless runs).
 
 namespace engine {
 
@@ -11,6 +13,12 @@ class Time {
   static double unscaledTime() { return state().unscaledTime; }
   static float unscaledDeltaTime() { return state().unscaledDeltaTime; }
   static int frameCount() { return state().frameCount; }
+  // Steps the game has run since the runtime began: the clock replays are timed by.
+  static long long stepCount() { return state().stepCount; }
+  // Game seconds per second of the frames' clock (slow motion below 1). It changes how many
+  // steps a frame owes, never what a step does.
+  static float timeScale() { return state().timeScale; }
+  static void SetTimeScale(float scale) { state().timeScale = scale > 0.0f ? scale : 0.0f; }
   static bool inFixedStep() { return state().inFixedStep; }
 
   struct State {
@@ -21,6 +29,8 @@ class Time {
     float unscaledDeltaTime = 0.0f;
     float fixedDeltaTime = 0.02f;
     int frameCount = 0;
+    long long stepCount = 0;
+    float timeScale = 1.0f;
     bool inFixedStep = false;
   };
   // Written by the frame loop only.

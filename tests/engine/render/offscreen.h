@@ -53,8 +53,8 @@ class OffscreenTestOf : public ::testing::Test {
   }
 
   TestWorld& world() { return *world_; }
-  // Runs one frame (which renders it).
-  void RenderFrame() { world_->Frames(1, 1.0f / 60.0f); }
+  // Runs one frame that owes one step (the scene moves once), then draws it.
+  void RenderFrame() { world_->FixedSteps(1); }
   std::array<int, 4> Pixel(int x, int y) const { return target_->Pixel(x, y); }
   engine::RenderModule& render() { return *render_; }
   engine::RenderTarget& target() { return *target_; }

@@ -64,11 +64,12 @@ TEST(GetUpBlenderTest, TheRagdollPoseFadesIntoTheAnimationOnTheBlendsTimetable) 
   EXPECT_TRUE(rig.animator->enabled());
   for (const auto& body : rig.blender->rigidbodies()) EXPECT_TRUE(body->isKinematic());
 
-  // Frames of 0.05 s: samples at 0.05, 0.30 and 0.55 s after the switch.
+  // Steps of 0.02 s: samples at 0.04 (inside the 0.05 s of re-alignment), 0.30 (half way through
+  // the fade) and on either side of its end at 0.55 s.
   auto until = [&](double t) {
-    while (engine::Time::time() - switched < t - 1e-6) world.Frames(1, 0.05f);
+    while (engine::Time::time() - switched < t - 1e-6) world.FixedSteps(1);
   };
-  until(0.05);
+  until(0.04);
   EXPECT_LT(AngleDegrees(rig.hips->rotation(), standing), 0.1f) << "still the ragdoll pose";
   EXPECT_LT(glm::length(rig.hips->position() - hipsAt), 1e-3f);
   // The root went where the lying animation puts the hips over the ragdoll's, on the floor.
@@ -82,9 +83,9 @@ TEST(GetUpBlenderTest, TheRagdollPoseFadesIntoTheAnimationOnTheBlendsTimetable) 
   rig.blender->SetRagdolled(false);  // a second write changes nothing
   EXPECT_DOUBLE_EQ(rig.blender->ragdollingEndTime, switched);
 
-  until(0.50);
+  until(0.54);
   EXPECT_EQ(rig.blender->state(), State::blendToAnim);
-  until(0.55);
+  until(0.56);
   EXPECT_EQ(rig.blender->state(), State::animated);
   EXPECT_NEAR(AngleDegrees(rig.hips->rotation(), standing), 90.0f, 0.5f) << "the animation alone";
   EXPECT_NEAR(rig.hips->position().y, 0.3f + 0.1718f, 1e-3f);
