@@ -163,11 +163,7 @@ void Player::CarCollision() {
   engine::DestroyJoint(*stabilazerJoint);  // the body falls free in the very next step
   if (_activeRagdollBehaviour) _activeRagdollBehaviour->CarCollision();
   if (auto* audio = AudioManager::Active()) audio->PlayCarHit(ragdollHips ? ragdollHips->position() : transform().position());
-  LevelLogic* level = LevelLogic::Instance.get();
-  if (!level) return;
-  if (level->_stratcher()) level->_stratcher()->CarCollision(*this);
-  if (level->finishLevelTween.IsSet()) return;  // another cause ends the level already
-  level->finishLevelTween = level->ScheduleFinish(1.5f, [] { return false; });
+  if (LevelLogic::Instance) LevelLogic::Instance->PlayerHitByCar(*this);
 }
 
 BEDLAM_REGISTER_COMPONENT(Player);

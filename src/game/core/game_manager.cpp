@@ -155,7 +155,10 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
   // A won standard level earns its reward before the finish screen counts it up and saves it.
   if (win && currentLevelProperties_.Type == LoadedLevelProperties::LevelType::Standard && UIManager::Instance)
     UIManager::Instance->AddEarnedCurrency(StandardLevelReward(currentLevelProperties_.currentLevelNumber));
-  if (showFinishUI && UIManager::Instance) UIManager::Instance->ShowFinishScreen();
+  if (UIManager::Instance) {
+    if (showFinishUI) UIManager::Instance->ShowFinishScreen();
+    else UIManager::Instance->CreditEarnedCurrency();
+  }
   if (audioManagerData) audioManagerData->PlayLevelEnd(win);
   engine::Analytics::GameFinished(win, 0, std::to_string(currentLevelProperties_.currentLevelNumber));
   if (!playerSavesData || !GameplaySettings::Instance) return;  // a manager that never started a level

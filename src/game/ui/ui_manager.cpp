@@ -60,16 +60,25 @@ void UIManager::GameplayButtonUp() {
 
 void UIManager::RestartButton() {
   ButtonPressSound();
-  if (ui_GameplayScreen) {
-    ui_GameplayScreen->DisableRestartButton();
-    ui_GameplayScreen->HideScreen();
-  }
-  if (ui_ScenesTransition) ui_ScenesTransition->ShowScreen();
+  if (ui_GameplayScreen) ui_GameplayScreen->DisableRestartButton();
+  // An outcome on its way is recorded before the level goes: a won throw is never thrown away.
+  engine::Ref<UIManager> self(this);
+  auto restart = [self] {
+    if (!self) return;
+    if (self->ui_GameplayScreen) self->ui_GameplayScreen->HideScreen();
+    if (self->ui_ScenesTransition) self->ui_ScenesTransition->ShowScreen();
+  };
+  if (LevelLogic::Instance) LevelLogic::Instance->FinishBeforeRestart(restart);
+  else restart();
 }
 
 void UIManager::ShowFinishScreen() {
   if (ui_GameplayScreen) ui_GameplayScreen->HideScreen();
   if (ui_FinishScreen) ui_FinishScreen->ShowScreen();
+  CreditEarnedCurrency();
+}
+
+void UIManager::CreditEarnedCurrency() {
   if (GameManager::playerSavesData)
     GameManager::playerSavesData->Currency_Amount = SaturatingAdd(GameManager::playerSavesData->Currency_Amount, earnedCurrency);
   GameManager::SavePlayer();

@@ -44,6 +44,9 @@ class UIManager : public engine::Component {
   void GameplayButtonUp();
   void RestartButton();
   void ShowFinishScreen();
+  // Adds the level's earned currency to the save and saves: the finish screen does it as it
+  // shows, and a level ended without its screen (a restart) does it directly.
+  void CreditEarnedCurrency();
   void ReloadSceneButton();
   void ResetAllScreens();
 

@@ -72,8 +72,9 @@ class CarHitTest : public CarLevelFixture {
  protected:
   std::function<void()> Recorder(HitRecord& r) {
     return [this, &r] {
-      if (!firstLevel) firstLevel = LevelLogic::Instance.get();
-      if (LevelLogic::Instance.get() != firstLevel) {
+      // A reloaded level may take the old one's memory: the scene loads tell them apart.
+      if (firstLevelLoad < 0) firstLevelLoad = world.runtime().sceneLoadCount();
+      if (world.runtime().sceneLoadCount() != firstLevelLoad) {
         if (r.reloadedAt < 0.0) r.reloadedAt = time();
         return;
       }
@@ -110,7 +111,7 @@ class CarHitTest : public CarLevelFixture {
   void Play(const std::string& scriptText, double seconds, HitRecord& r) {
     RunFixture::Play(scriptText, seconds, Recorder(r));
   }
-  const LevelLogic* firstLevel = nullptr;
+  int firstLevelLoad = -1;
   std::vector<glm::vec3> leftHandHolds;  // per carrier, in the bed's space
 };
 
@@ -150,17 +151,18 @@ TEST_F(CarHitTest, ATeamThatWaitsForTheCarToPassCrossesSafely) {
   EXPECT_TRUE(r.reachedFinish) << "the bed stopped at z " << bedPosition().z;
 }
 
-TEST_F(CarHitTest, ARestartSoonAfterAHitLeavesTheNextLevelPlaying) {
+TEST_F(CarHitTest, ARestartSoonAfterAHitRecordsTheLossAtOnceAndLeavesTheNextLevelPlaying) {
   HitRecord r;
   Play(std::string(kStartAndHold) + "wait 6.9 seconds\ntap RestartButton\nwait-for-reload\nwait-for StartButton\n"
        "tap StartButton\nwait 3 seconds\n", 20.0, r);
   ASSERT_GE(r.firstHit, 0.0);
   ASSERT_GT(r.reloadedAt, 0.0);
   RecordProperty("reloadSecondsAfterTheHit", std::to_string(r.reloadedAt - r.firstHit));
-  EXPECT_LT(r.reloadedAt - r.firstHit, 1.5) << "the scene was reloaded while the loss was pending";
+  EXPECT_LT(r.reloadedAt - r.firstHit, 1.5) << "a decided loss does not hold the restart back";
   EXPECT_GT(time(), r.firstHit + 3.0) << "the new level played on past the old level's loss time";
   EXPECT_FALSE(GameManager::Instance->currentLevelProperties().levelIsFinished);
-  EXPECT_EQ(FinishedEvents(), 0) << "the old level's loss never fired";
+  EXPECT_EQ(FinishedEvents(), 1) << "the loss is recorded once, before the restart";
+  EXPECT_EQ(GameManager::playerSavesData->Failed_Levels_Count, 1);
 }
 
 }  // namespace

@@ -145,18 +145,42 @@ TEST_F(FinishTest, AVictimThatFallsOffBeforeTheFinishLosesOneSecondAfterItLands)
   EXPECT_NEAR(r.outcomeAt - r.groundAt, 1.0, 0.03);
 }
 
-TEST_F(FinishTest, ARestartWhileTheOutcomeIsPendingLeavesTheNextLevelAlone) {
+// A restart asked for while the throw's outcome is on its way never throws a won throw away: with
+// the victim still in flight the restart waits for the outcome's call; the next level starts clean.
+TEST_F(FinishTest, ARestartWithTheVictimInFlightWaitsForTheOutcome) {
   ThrowRecord r;
-  const LevelLogic* first = nullptr;
-  Play(FinishWithTaps(12) + "wait 10 frames\ntap RestartButton\nwait-for-reload 5\nwait 4 seconds\n", 70.0, [&] {
-    if (!first) first = LevelLogic::Instance.get();
-    if (LevelLogic::Instance.get() == first) Recorder(r)();
+  int firstLoad = -1;
+  double reloadedAt = -1.0;
+  Play(FinishWithTaps(12) + "wait-for-phase VictimWasThrown 10\nwait 10 frames\ntap RestartButton\nwait-for-reload 5\n"
+       "wait 2 seconds\n", 70.0, [&] {
+    if (firstLoad < 0) firstLoad = world.runtime().sceneLoadCount();
+    if (world.runtime().sceneLoadCount() == firstLoad) Recorder(r)();
+    else if (reloadedAt < 0.0) reloadedAt = time();
   });
   ASSERT_GT(r.thrownAt, 0.0) << "the restart came after the throw";
-  EXPECT_NE(LevelLogic::Instance.get(), first);
+  ASSERT_GT(reloadedAt, 0.0) << "the restart reloaded the scene";
+  EXPECT_GE(reloadedAt - r.thrownAt, 2.0) << "the reload waited for the throw's outcome";
   EXPECT_EQ(level().CurrentCameraState, LevelLogic::CameraState::Walk);
   EXPECT_FALSE(level().finishLevelTween.IsSet()) << "no outcome reached the new level";
-  EXPECT_EQ(GameManager::playerSavesData->Completed_Standard_Levels_Count, 0);
+  EXPECT_EQ(GameManager::playerSavesData->Completed_Standard_Levels_Count, 1) << "the won throw was recorded";
+}
+
+TEST_F(FinishTest, ARestartAfterTheSplashRecordsTheWinAtOnce) {
+  ThrowRecord r;
+  int firstLoad = -1;
+  double reloadedAt = -1.0;
+  // The splash is in; the outcome's call is still to come when R is pressed.
+  Play(FinishWithTaps(12) + "wait-for-phase VictimEnteredWater 10\nkey R\nwait-for-reload 5\nwait 1 seconds\n", 70.0, [&] {
+    if (firstLoad < 0) firstLoad = world.runtime().sceneLoadCount();
+    if (world.runtime().sceneLoadCount() == firstLoad) Recorder(r)();
+    else if (reloadedAt < 0.0) reloadedAt = time();
+  });
+  ASSERT_GT(r.waterAt, 0.0);
+  ASSERT_GT(reloadedAt, 0.0);
+  EXPECT_LT(reloadedAt - r.thrownAt, 2.0) << "a decided outcome does not hold the restart back";
+  EXPECT_EQ(GameManager::playerSavesData->Completed_Standard_Levels_Count, 1) << "the win was recorded";
+  EXPECT_GT(GameManager::playerSavesData->Currency_Amount, 0) << "with its currency";
+  EXPECT_FALSE(level().finishLevelTween.IsSet());
 }
 
 }  // namespace
