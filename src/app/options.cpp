@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +10,8 @@
 const char* UsageText() {
   return "usage: bedlam [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR]\n"
          "              [--content DIR] [--scene NAME|PATH] [--screenshot FILE.png] [--script FILE]\n"
-         "              [--window-size WxH]\n"
+         "              [--window-size WxH] [--frame-times LIST]\n"
+         "       bedlam [--headless] --replay FILE [--frame-times LIST]\n"
          "       bedlam --headless --autoplay [--level FILE]... [--data-dir DIR] [--seed N]\n"
          "       bedlam --check-content [--content DIR]\n";
 }
@@ -17,6 +19,22 @@ const char* UsageText() {
 namespace {
 // The most game time a run may ask for: a day, 5184000 frames at 60 a second.
 constexpr double kMostSeconds = 24 * 60 * 60;
+
+// "0.008,0.05,0.016": frame lengths above 0 and at most a second.
+bool ParseFrameTimes(const std::string& text, std::vector<float>& out) {
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', at), text.size());
+    const std::string item = text.substr(at, comma - at);
+    char* end = nullptr;
+    const double t = std::strtod(item.c_str(), &end);
+    const bool decimal = !item.empty() && item.find_first_not_of("0123456789.eE+-") == std::string::npos;
+    if (!decimal || !end || *end != '\0' || !std::isfinite(t) || t <= 0.0 || t > 1.0) return false;
+    out.push_back(float(t));
+    at = comma + 1;
+  }
+  return !out.empty();
+}
 
 bool ParseInt(std::string_view text, long long& out) {
   if (text.empty()) return false;
@@ -85,6 +103,16 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       if (!value(o.screenshot)) return std::nullopt;
     } else if (arg == "--script") {
       if (!value(o.script)) return std::nullopt;
+    } else if (arg == "--replay") {
+      if (!value(o.replay)) return std::nullopt;
+    } else if (arg == "--frame-times") {
+      if (!value(v)) return std::nullopt;
+      o.frameTimes.clear();
+      if (!ParseFrameTimes(v, o.frameTimes)) {
+        error = "--frame-times needs frame lengths in seconds, above 0 and at most 1, separated by commas "
+                "(like 0.008,0.05,0.016), not \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (arg == "--window-size") {
       if (!value(v)) return std::nullopt;
       const std::size_t x = v.find('x');
@@ -111,6 +139,10 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
   }
   if (!o.levels.empty() && !o.autoplay) {
     error = "--level names a level for --autoplay";
+    return std::nullopt;
+  }
+  if (!o.replay.empty() && (!o.script.empty() || o.autoplay)) {
+    error = "--replay plays its own recorded input: not with --script or --autoplay";
     return std::nullopt;
   }
   if (o.headless && o.windowSize) {

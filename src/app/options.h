@@ -21,6 +21,11 @@ struct AppOptions {
   // --autoplay: the bot plays the --level files (or every listed level) and prints a line each.
   bool autoplay = false;
   std::vector<std::string> levels;
+  // --frame-times LIST: the frames' clock advances by these lengths in turn (seconds), instead of
+  // 1/60 s (headless, scripts) or the real clock (play).
+  std::vector<float> frameTimes;
+  // --replay FILE: play a recorded level back and check that it ends the same way.
+  std::string replay;
   bool help = false;
 };
 

@@ -20,6 +20,9 @@
 //   expect-fill Object MIN MAX            the fill amount of the object's image lies in [MIN, MAX]
 //   expect-phase Phase                    the level's phase (Walk, PlayersReachedFinish, VictimWasThrown,
 //                                         VictimEnteredWater, VictimGotUp)
+//   wait-for-phase Phase [S]              wait (at most S seconds, default 10) until the level is in that phase
+//   expect-on-screen Object               the object (every active object so named; "Name*" for every
+//                                         name that begins so) is drawn and its middle inside the view
 //   screenshot FILE.png                   write the next rendered frame (window or offscreen mode)
 //   log text                              write a line to the log
 //
@@ -34,7 +37,8 @@
 struct ScriptCommand {
   enum class Kind {
     WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, WaitForReload, Finish, ExpectText, ExpectLevel,
-    ExpectPreset, Choose, Type, Key, Screenshot, Log, WaitForShown, ExpectFill, ExpectPhase
+    ExpectPreset, Choose, Type, Key, Screenshot, Log, WaitForShown, ExpectFill, ExpectPhase, WaitForPhase,
+    ExpectOnScreen
   };
   Kind kind;
   std::string name;   // button or object name, template name, log text
