@@ -7,6 +7,7 @@
 
 #include "app/frame_clock.h"
 #include "app/replay_run.h"
+#include "app/script_step_module.h"
 #include "engine/core/time.h"
 #include "engine/runtime/runtime.h"
 #include "game/debug/headless_script.h"
@@ -39,6 +40,7 @@ int RunHeadless(const AppOptions& options) {
     }
   }
   const bool playingBack = !options.replay.empty();
+  if (script) runtime.AddModule(ScriptStepModule::kPriority, std::make_unique<ScriptStepModule>(*script));
   runtime.LoadSceneNow(options.scene);
   SimulatedFrameClock clock(options.frameTimes);
   int frames = script || playingBack ? kScriptFrameLimit : 600;
@@ -50,10 +52,7 @@ int RunHeadless(const AppOptions& options) {
   for (; ran < frames; ++ran) {
     if (options.seconds && !options.frameTimes.empty() && clock.elapsed() + 1e-9 >= *options.seconds) break;
     if (playingBack && (replay->finished() || engine::Time::stepCount() >= replay->endStep())) break;
-    if (script) {
-      script->BeforeFrame();
-      if (script->done()) break;
-    }
+    if (script && script->done()) break;
     runtime.RunFrame(clock.Next());
   }
   if (playingBack) return ReportReplay(options, *replay);

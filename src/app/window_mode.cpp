@@ -22,6 +22,7 @@
 #include "engine/runtime/runtime.h"
 #include "app/frame_clock.h"
 #include "app/replay_run.h"
+#include "app/script_step_module.h"
 #include "game/debug/headless_script.h"
 
 namespace {
@@ -176,6 +177,7 @@ bool WindowSession::Start() {
     if (audio_) audio_->SetPaused(paused);
   });
   if (options_.replay.empty()) ListenForKeepReplay(*replay_);
+  if (script_) runtime_.AddModule(ScriptStepModule::kPriority, std::make_unique<ScriptStepModule>(*script_));
   runtime_.LoadSceneNow(options_.scene);
 
   pacer_.emplace(window_->refreshRate(), window_->vsyncOn());
@@ -201,10 +203,7 @@ bool WindowSession::Frame() {
   }
   // A script's last frame still runs, so a screenshot it asked for is written.
   bool scriptEnded = false;
-  if (script_) {
-    scriptEnded = script_->done();
-    script_->BeforeFrame();
-  }
+  if (script_) scriptEnded = script_->done();
   runtime_.RunFrame(delta_);
   if (script_ && script_->failed()) {
     std::fprintf(stderr, "bedlam: script %s\n", script_->failure().c_str());

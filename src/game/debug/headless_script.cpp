@@ -310,11 +310,12 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
   using Kind = ScriptCommand::Kind;
   switch (c.kind) {
     case Kind::WaitFrames:
+      // Drawn frames, counted by the frames' clock, whether the script runs once a frame or once a step.
       if (!waiting_) {
         waiting_ = true;
-        framesLeft_ = int(c.number);
+        waitStartFrame_ = engine::Time::frameCount();
       }
-      return framesLeft_-- <= 0;
+      return engine::Time::frameCount() - waitStartFrame_ >= int(c.number);
     case Kind::WaitSeconds:
       BeginWait(c.number);
       return engine::Time::time() + 1e-9 >= waitEnd_;

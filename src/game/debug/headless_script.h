@@ -57,7 +57,8 @@ class HeadlessScript {
   static std::optional<HeadlessScript> Parse(const std::string& text, std::string& error);
   static std::optional<HeadlessScript> Load(const std::string& path, std::string& error);
 
-  // Runs commands until one has to wait for later frames; call once before every frame.
+  // Runs commands until one has to wait; call once before every frame, or (as the game does, so
+  // that a wait in seconds ends on the very step it names) at the start of every step.
   void BeforeFrame();
   bool done() const { return next_ >= commands_.size() || failed(); }
   bool failed() const { return !failure_.empty(); }
@@ -77,6 +78,7 @@ class HeadlessScript {
   // Progress of the current wait.
   bool waiting_ = false;
   int framesLeft_ = 0;
+  int waitStartFrame_ = 0;
   double waitEnd_ = 0.0;
   int sceneLoads_ = 0;
   std::string failure_;

@@ -125,6 +125,7 @@ std::string ReplayToJson(const Replay& replay) {
   j["events"] = std::move(events);
   j["steps"] = replay.steps;
   j["outcome"] = replay.outcome;
+  j["outcomeStep"] = replay.outcomeStep;
   j["phases"] = std::move(phases);
   j["hash"] = replay.hash;
   return j.dump() + "\n";
@@ -177,6 +178,7 @@ std::optional<Replay> ParseReplay(const std::string& text, std::string& error) {
   if ((m = member("outcome")) && r.String(*m, 16, out.outcome, "outcome") && out.outcome != "won" &&
       out.outcome != "lost" && out.outcome != "none")
     r.Fail("outcome is \"won\", \"lost\" or \"none\"");
+  if ((m = member("outcomeStep")) && r.Int(*m, -1, out.steps, n, "outcomeStep")) out.outcomeStep = n;
   if ((m = member("hash"))) r.String(*m, 64, out.hash, "hash");
   if ((m = member("phases"))) {
     if (!m->is_array() || m->size() > 64) r.Fail("phases is not a list of at most 64 [phase, step]");

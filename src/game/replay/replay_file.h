@@ -11,7 +11,7 @@
 //    "screen": [540, 960],
 //    "events": [[12, "down", 0, 270.0, 120.0], [40, "up", 0, 270.0, 120.0], [55, "key", 44, true],
 //               [60, "text", "12"], [70, "screen", 600, 900]],
-//    "steps": 1500, "outcome": "won", "phases": [["Walk", 0], ["PlayersReachedFinish", 900]],
+//    "steps": 1500, "outcome": "won", "outcomeStep": 1400, "phases": [["Walk", 0], ["PlayersReachedFinish", 900]],
 //    "hash": "0123456789abcdef"}
 #include <cstdint>
 #include <optional>
@@ -55,6 +55,7 @@ struct Replay {
 
   long long steps = 0;
   std::string outcome = "none";  // "won", "lost" or "none" (the level was left before its end)
+  long long outcomeStep = -1;    // the step in which the outcome was recorded; -1: none
   std::vector<ReplayPhase> phases;
   std::string hash;
 };

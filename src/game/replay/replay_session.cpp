@@ -77,6 +77,7 @@ long long ReplaySession::Step() const { return engine::Time::stepCount() - repla
 void ReplaySession::SceneLoaded() {
   ++loads_;
   lastPhase_ = -1;
+  outcomeStep_ = -1;
   engine::Time::State& t = engine::Time::state();
   if (mode_ == Mode::Play) {
     if (loads_ > 1) return;  // the replayed level was left: nothing more is replayed
@@ -110,6 +111,7 @@ void ReplaySession::TakeEnd(Replay& into) const {
   into.outcome = "none";
   if (GameManager::Instance && GameManager::Instance->currentLevelProperties().levelIsFinished)
     into.outcome = GameManager::Instance->currentLevelProperties().Player_Won ? "won" : "lost";
+  into.outcomeStep = outcomeStep_;
   if (GameManager::Instance) {
     into.level = GameManager::Instance->currentLevelProperties().Name;
     into.levelNumber = GameManager::Instance->currentLevelProperties().currentLevelNumber;
@@ -213,6 +215,8 @@ void ReplaySession::InputEvents() {
 
 void ReplaySession::FixedStep() {
   if (!levelOpen_) return;
+  if (outcomeStep_ < 0 && GameManager::Instance && GameManager::Instance->currentLevelProperties().levelIsFinished)
+    outcomeStep_ = Step();
   if (LevelLogic::Instance) {
     const int phase = int(LevelLogic::Instance->CurrentCameraState);
     if (phase != lastPhase_) {
@@ -275,6 +279,8 @@ std::string ReplaySession::Compare() {
   if (got.steps != replay_.steps)
     differs += "it ran " + std::to_string(got.steps) + " steps, not " + std::to_string(replay_.steps) + "; ";
   if (got.outcome != replay_.outcome) differs += "its outcome is " + got.outcome + ", not " + replay_.outcome + "; ";
+  if (got.outcomeStep != replay_.outcomeStep)
+    differs += "its outcome came in step " + std::to_string(got.outcomeStep) + ", not " + std::to_string(replay_.outcomeStep) + "; ";
   if (got.phases != replay_.phases)
     differs += "its phases are " + Describe(got.phases) + ", not " + Describe(replay_.phases) + "; ";
   if (got.hash != replay_.hash) differs += "its end state hashes to " + got.hash + ", not " + replay_.hash + "; ";

@@ -67,6 +67,7 @@ class ReplaySession : public engine::EngineModule, public engine::InputListener 
   Replay replay_;     // recording: the level being played; playing: the one played back
   bool levelOpen_ = false;
   int lastPhase_ = -1;
+  long long outcomeStep_ = -1;
   int lastWidth_ = 0, lastHeight_ = 0;
   std::size_t nextEvent_ = 0;
   int loads_ = 0;
