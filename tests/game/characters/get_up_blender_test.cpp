@@ -44,6 +44,20 @@ Rig Make(TestWorld& world, const std::string& json) {
   return {b, a, a->GetBoneTransform(engine::HumanBone::Hips)};
 }
 
+// The floor under a ragdoll may be the dropped bed (a victim landing on it): the root is put on
+// the bed's top, not on the ground inside the bed's frame.
+TEST(GetUpBlenderTest, ARagdollLyingOnTheBedGetsUpOnTheBed) {
+  TestWorld world;
+  world.Spawn(R"({ "name": "Floor", "layer": 8, "transform": { "position": [0, -0.2, 0] },
+      "components": [ { "type": "BoxCollider", "size": [10, 1, 10] } ] })");
+  world.Spawn(R"({ "name": "Bed", "layer": 9, "transform": { "position": [0, 0.6, 0.62] },
+      "components": [ { "type": "BoxCollider", "size": [1, 0.2, 2.2] } ] })");
+  Rig rig = Make(world, Character(false));
+  rig.blender->SetRagdolled(false);
+  world.Frames(1, 0.1f);  // a long frame: the first pass after leaving the ragdoll still re-aligns
+  EXPECT_NEAR(rig.blender->transform().position().y, 0.7f, 1e-3f) << "on the bed's top";
+}
+
 TEST(GetUpBlenderTest, TheRagdollPoseFadesIntoTheAnimationOnTheBlendsTimetable) {
   TestWorld world;
   // The floor top at 0.3; a higher box on a layer the probe ignores.

@@ -9,6 +9,7 @@
 #include "game/run/run_fixture.h"
 #include "support/recording_audio_sink.h"
 #include "game/victim/victim.h"
+#include "game/victim/water_trigger.h"
 #include "game/victim/victim_ragdoll.h"
 
 namespace run_test {
@@ -75,6 +76,7 @@ TEST_F(FinishTest, AFullGaugeThrowsTheVictimIntoThePondAndWinsTheLevel) {
 }
 
 TEST_F(FinishTest, WithoutATapTheVictimDropsBesideTheCarriersGetsUpAngryAndTheLevelIsLost) {
+  testing_support::RecordingAudioSink sink;
   ThrowRecord r;
   Play(FinishWithTaps(0) + "wait-for ReloadButton 15\nexpect-text TapToContinue \"Tap to restart\"\n", 70.0,
        Recorder(r));
@@ -88,6 +90,37 @@ TEST_F(FinishTest, WithoutATapTheVictimDropsBesideTheCarriersGetsUpAngryAndTheLe
   EXPECT_EQ(level().CurrentCameraState, LevelLogic::CameraState::VictimGotUp);
   EXPECT_EQ(GameManager::playerSavesData->Completed_Standard_Levels_Count, 0);
   EXPECT_EQ(GameManager::playerSavesData->Failed_Levels_Count, 1);
+  // The throw and the landing both ask the victim to get up: it gets up once, and each carrier
+  // takes fright once.
+  const auto names = sink.names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "fright"), std::ptrdiff_t(players().size()));
+}
+
+// A victim that falls from the bed into water before the finish line ends the level as a fall
+// onto the ground does: one second after the contact, decided by the water.
+TEST_F(FinishTest, AVictimFallingIntoWaterBeforeTheFinishEndsTheLevel) {
+  ThrowRecord r;
+  bool dropped = false;
+  Play(std::string(kStartAndHold) + "wait 8 seconds\n", 20.0, [&] {
+    Recorder(r)();
+    if (!dropped && time() > 3.0) {
+      // Lifted off the bed and set down in the pond, as a fall into a pool beside the track would.
+      dropped = true;
+      auto* water = engine::Scene::Active()->FindObjectOfType<WaterTrigger>();
+      ASSERT_NE(water, nullptr);
+      auto& ragdoll = *level()._victim()->_victimRagdoll;
+      const glm::vec3 shift = water->transform().position() + glm::vec3(0, 0.3f, 0) - ragdoll.ragdollHips->position();
+      for (auto& body : ragdoll.ragdollRigidbodies) {
+        body->transform().SetPosition(body->position() + shift);
+        body->SetVelocity({0.0f, -1.0f, 0.0f});
+      }
+    }
+  });
+  EXPECT_LT(r.thrownAt, 0.0);
+  ASSERT_GT(r.waterAt, 0.0) << "the victim reached the water";
+  EXPECT_NEAR(r.outcomeAt - r.waterAt, 1.0, 0.03) << "the level ends one second after the water";
+  EXPECT_EQ(level().finishCause(), LevelLogic::FinishCause::VictimInWater);
+  EXPECT_TRUE(GameManager::Instance->currentLevelProperties().levelIsFinished);
 }
 
 TEST_F(FinishTest, AThumbTappingAsFastAsItCanFillsTheGaugeAtOnceAndStillWins) {
