@@ -31,14 +31,10 @@
 #include <memory>
 
 #include "engine/anim/animation_module.h"
-#include "engine/content/assets.h"
-#include "engine/core/random.h"
 #include "engine/physics/physics_world.h"
-#include "engine/platform/data_folder.h"
 #include "engine/runtime/runtime.h"
-#include "game/core/save_system.h"
-#include "game/level/level_logic.h"
-#include "game/ui/ui_manager.h"
+
+#include "held_level.h"
 
 namespace {
 
@@ -102,17 +98,7 @@ class Probe : public engine::EngineModule {
 
 int main(int argc, char** argv) {
   const int steps = argc > 1 ? std::atoi(argv[1]) : 600;
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "bedlam-level-step-parts-bench";
-  std::filesystem::remove_all(data);
-  std::filesystem::create_directories(data);
-  engine::Content::SetRoot(BEDLAM_CONTENT_DIR);
-  engine::DataFolder::SetPath(data.string());
-  SaveSystem::RefreshPath();
-  PlayerSavesData save;
-  save.Current_Level_Index = 1;  // the second main level, the first with a car
-  SaveSystem::SavePlayer(save);
-  engine::Random::InitState(1);
-
+  const std::filesystem::path data = bench_support::SaveAtTheSecondLevel("bedlam-level-step-parts-bench");
   engine::Runtime runtime;
   ModuleClock physics, animation, interface;
   runtime.AddModule(engine::PhysicsWorld::kModulePriority - 1, std::make_unique<Probe>(physics, true));
@@ -123,11 +109,7 @@ int main(int argc, char** argv) {
   runtime.AddModule(249, std::make_unique<Probe>(interface, true));
   runtime.AddModule(301, std::make_unique<Probe>(interface, false));
 
-  runtime.LoadSceneNow("scenes/game.json");
-  runtime.RunFrame(0.02f);
-  UIManager::Instance->StartGameplayButtonPressed();
-  LevelLogic::Instance->GameplayButtonDown();
-  for (int i = 0; i < 100; ++i) runtime.RunFrame(0.02f);  // the opening step and two seconds of walk
+  bench_support::StartHeldWalk(runtime);
 
   btDiscreteDynamicsWorld& bullet = *engine::PhysicsWorld::Current()->bulletWorld();
   // Bullet's own profiler (the default hooks) against hooks that do nothing, in alternating
