@@ -324,7 +324,9 @@ TEST(SteadyStateTest, EveryStepOfAWonALostAndACarHitPlaythroughAllocatesNothing)
     EXPECT_GT(p.steps, 500);
     EXPECT_LE(p.allocatingSteps, c.stepsOfTheGamesAnswer)
         << p.allocations << " allocations over " << p.steps << " steps (STEADY_TRACE=1 shows where)";
-    if (c.stepsOfTheGamesAnswer == 0) EXPECT_EQ(p.allocations, 0);
+    if (c.stepsOfTheGamesAnswer == 0) {
+      EXPECT_EQ(p.allocations, 0);
+    }
   }
 }
 
