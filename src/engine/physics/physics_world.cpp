@@ -63,6 +63,10 @@ bool BulletWorld::PairAllowed(const PhysicsObject& a, const PhysicsObject& b) co
 bool PhysicsWorld::PairAllowed(const PhysicsObject& a, const PhysicsObject& b) const {
   if (!LayersCollide(a.layer, b.layer)) return false;
   if (a.body && a.body == b.body) return false;
+  // A body without solid colliders touches nothing (its triggers are objects of their own).
+  if ((a.kind == PhysicsObject::Kind::Body && a.body->colliders_.empty()) ||
+      (b.kind == PhysicsObject::Kind::Body && b.body->colliders_.empty()))
+    return false;
   if (a.trigger || b.trigger) {
     // Triggers report overlaps with bodies (simulated or kinematic), never static against static.
     if (!a.body && !b.body) return false;
@@ -233,6 +237,7 @@ Rigidbody* PhysicsWorld::NearestBody(const Collider& collider, const Rigidbody* 
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
   body.world_ = this;
+  body.joints_.reserve(16);  // joints made in play (a grab, a get-up) find room
   body.object_ = new PhysicsObject;
   body.object_->kind = PhysicsObject::Kind::Body;
   body.object_->body = &body;
