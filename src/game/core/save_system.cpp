@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/bounded_file.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 
@@ -133,56 +134,12 @@ bool ReplaceFile(const fs::path& target, const std::string& text, std::string& w
   return ok;
 }
 
-enum class ReadResult { Read, Missing, NotAFile, Refused };
+using ReadResult = engine::FileRead;
 
-// Reads the save file's whole text. Only a regular file of at most kMaxSaveBytes is read; the
-// file is opened without blocking, so a pipe put in its place cannot hold up the start.
+// Reads the save file's whole text: only a regular file of at most kMaxSaveBytes, opened without
+// blocking, so a pipe put in its place cannot hold up the start.
 ReadResult ReadSaveFile(const std::string& path, std::string& text, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return ReadResult::Missing;
-    why = std::strerror(errno);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      why = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
-      return ReadResult::NotAFile;
-    }
-    return ReadResult::Refused;
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    why = std::strerror(errno);
-    return ReadResult::Refused;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    why = S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a pipe" : "a device or another kind of file";
-    return ReadResult::NotAFile;
-  }
-  if (st.st_size > off_t(kMaxSaveBytes)) {
-    why = "larger than " + std::to_string(kMaxSaveBytes) + " bytes";
-    return ReadResult::Refused;
-  }
-  char buffer[4096];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      why = std::strerror(errno);
-      return ReadResult::Refused;
-    }
-    text.append(buffer, std::size_t(n));
-    // The file may grow while it is read: the limit holds for what is read, too.
-    if (text.size() > kMaxSaveBytes) {
-      why = "larger than " + std::to_string(kMaxSaveBytes) + " bytes";
-      return ReadResult::Refused;
-    }
-  }
-  return ReadResult::Read;
+  return engine::ReadBoundedFile(path, kMaxSaveBytes, text, why);
 }
 
 // "YYYYMMDD-HHMMSS" in UTC: names that sort in the order they were made.
