@@ -171,6 +171,11 @@ class Rigidbody : public Component {
   bool inBullet_ = false;
   bool removing_ = false;
   bool movedThisStep_ = false;
+  // Bullet's pose of the body after the last step that left it finite, and whether one was had and
+  // a non-finite state was reported (once a body, so a recurring fault does not flood the log).
+  Pose lastFinite_;
+  bool hasLastFinite_ = false;
+  bool reportedNonFinite_ = false;
 
   // Velocities while not simulated, handed over when the body enters the world.
   glm::vec3 pendingVelocity_{0.0f};
