@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <stdexcept>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -69,11 +70,17 @@ bool LoadModel(const std::string& path, tinygltf::Model& model, std::string& err
   loader.SetFsCallbacks(fs);
   std::string warn;
   const std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
-  const bool ok =
-      EndsWith(path, ".glb")
-          ? loader.LoadBinaryFromMemory(&model, &error, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                        unsigned(bytes.size()), folder)
-          : loader.LoadASCIIFromString(&model, &error, &warn, bytes.data(), unsigned(bytes.size()), folder);
+  bool ok = false;
+  try {
+    ok = EndsWith(path, ".glb")
+             ? loader.LoadBinaryFromMemory(&model, &error, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           unsigned(bytes.size()), folder)
+             : loader.LoadASCIIFromString(&model, &error, &warn, bytes.data(), unsigned(bytes.size()), folder);
+  } catch (const std::exception& e) {
+    // The loader indexes some of what it reads with checked access, which throws on a broken file.
+    error = std::string("not a glTF file that can be read: ") + e.what();
+    return false;
+  }
   if (!ok && error.empty()) error = "cannot read " + path;
   while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
   return ok && CheckNodes(model, error);
