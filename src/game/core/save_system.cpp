@@ -101,6 +101,23 @@ std::string ToFileText(const PlayerSavesData& data) {
   return writer.out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// A folder, a link or anything but a regular file where the temporary file goes (left by a
+// crash, an older version or a mistake) would fail every save: it is moved aside under a new
+// name, kept rather than removed, and the save goes on.
+void MoveAsideStaleTemporary(const fs::path& temp) {
+  std::error_code ec;
+  const auto status = fs::symlink_status(temp, ec);
+  if (ec || !fs::exists(status) || fs::is_regular_file(status)) return;
+  for (int n = 1; n <= 100; ++n) {
+    fs::path aside = temp;
+    aside += ".stale-" + std::to_string(n);
+    if (fs::exists(fs::symlink_status(aside, ec))) continue;
+    fs::rename(temp, aside, ec);
+    if (!ec) engine::Log::Info(temp.string() + " was in the way of the save and was moved to " + aside.string());
+    return;
+  }
+}
+
 // Writes the whole text to a temporary file in the target's folder and renames it over the
 // target; on any failure the target is untouched and the temporary file is removed.
 bool ReplaceFile(const fs::path& target, const std::string& text, std::string& why) {
@@ -112,6 +129,7 @@ bool ReplaceFile(const fs::path& target, const std::string& text, std::string& w
   }
   fs::path temp = target;
   temp += ".tmp";
+  MoveAsideStaleTemporary(temp);
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) {
     why = std::string("cannot create ") + temp.string() + ": " + std::strerror(errno);
