@@ -32,10 +32,15 @@ constexpr unsigned kFormatPcm = 1, kFormatFloat = 3, kFormatExtensible = 0xFFFE;
 unsigned Le16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
 std::uint32_t Le32(const unsigned char* p) { return std::uint32_t(Le16(p)) | std::uint32_t(Le16(p + 2)) << 16; }
 
+void SetLe32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
 // Finds the "fmt " and "data" chunks of a RIFF WAVE file and checks the format against the limits
-// above; `frames` is the number of sample frames the data chunk holds.
-bool CheckWav(const std::string& bytes, std::size_t& frames, std::string& error) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+// above; `frames` is the number of sample frames the data chunk holds. Lengths that claim more
+// than the file holds are cut to what it holds, since SDL allocates what they claim.
+bool CheckWav(std::string& bytes, std::size_t& frames, std::string& error) {
+  auto* p = reinterpret_cast<unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) {
     error = "not a readable WAV file (no RIFF WAVE header)";
@@ -56,11 +61,16 @@ bool CheckWav(const std::string& bytes, std::size_t& frames, std::string& error)
       fmt = p + body;
     } else if (std::memcmp(p + at, "data", 4) == 0) {
       dataBytes = std::min(length, available);  // a cut-off file plays what it holds
+      SetLe32(p + at + 4, std::uint32_t(dataBytes));
       hasData = true;
     }
-    if (length > available) break;
+    if (length > available) {
+      SetLe32(p + at + 4, std::uint32_t(available));
+      break;
+    }
     at = body + length + (length & 1);  // chunks are padded to an even length
   }
+  SetLe32(p + 4, std::uint32_t(size - 8));
   if (!fmt || !hasData) {
     error = fmt ? "no data chunk" : "no format chunk";
     return false;

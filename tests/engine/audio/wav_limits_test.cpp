@@ -48,6 +48,8 @@ TEST(WavLimits, EachFormatRateChannelAndLengthIsCheckedFirst) {
       {"float stereo at 48000 Hz", Wav(3, 2, 48000, 32, 4800), nullptr, 0.1},
       {"8-bit mono at 8000 Hz", Wav(1, 1, 8000, 8, 800), nullptr, 0.1},
       {"a data chunk longer than the file", Wav(1, 1, 22050, 16, 2205, 1 << 30), nullptr, 0.1},
+      // SDL would allocate what the chunk claims: 2.3 GB for a file of a few bytes.
+      {"a data chunk claiming 2.3 GB", Wav(3, 2, 48000, 32, 100, 0x8bd20320), nullptr, 100 / 48000.0},
       {"16-bit at 1 Hz (which SDL would grow a thousandfold)", Wav(1, 1, 1, 16, 3500), "a rate of 1 Hz"},
       {"a rate of 4 GHz", Wav(1, 1, 4000000000u, 16, 10), "a rate of 4000000000 Hz"},
       {"six channels", Wav(1, 6, 22050, 16, 100), "6 channels"},
