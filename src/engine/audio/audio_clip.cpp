@@ -145,6 +145,10 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& fullPath, std::
     return nullptr;
   }
   const std::size_t bytesOut = std::min(cvt.needed ? std::size_t(std::max(cvt.len_cvt, 0)) : input, buffer.size());
+  if (bytesOut < sizeof(float)) {
+    error = "no samples";
+    return nullptr;
+  }
   auto clip = std::make_shared<AudioClip>();
   clip->name_ = std::filesystem::path(fullPath).stem().string();
   clip->samples_.resize(bytesOut / sizeof(float));

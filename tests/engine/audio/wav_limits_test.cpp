@@ -61,6 +61,7 @@ TEST(WavLimits, EachFormatRateChannelAndLengthIsCheckedFirst) {
       {"no format", std::string("RIFF") + Le(4, 4) + "WAVE", "no format chunk"},
       {"a format chunk past the end", std::string("RIFF") + Le(12, 4) + "WAVEfmt " + Le(400, 4) + "abcd", "a broken format chunk"},
       {"nothing", "", "not a readable WAV file"},
+      {"one frame, which converts to none", Wav(3, 2, 48000, 32, 1), "no samples"},
   };
   for (const Case& c : cases) {
     const std::string path = dir.File("sound.wav");
