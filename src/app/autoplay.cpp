@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -112,10 +113,15 @@ int RunAutoplay(const AppOptions& options) {
   engine::Log::SetVerbose(false);
   auto settings = engine::Assets::LoadOrThrow<GameplaySettings>(kSettingsPath);
   std::vector<std::pair<std::string, bool>> levels;  // content path, bonus
+  std::size_t dropped = 0;
   if (options.levels.empty()) {
+    // A list entry whose file could not be loaded was dropped (with a warning naming it) and has
+    // no path: the bot plays the others and counts it as not won.
     for (const auto* list : {&settings->MainLevelsList, &settings->RandomLevelsList})
       for (const auto& level : *list) levels.emplace_back(level.path(), false);
     for (const auto& level : settings->BonusLevelsList) levels.emplace_back(level.path(), true);
+    dropped = std::size_t(std::count_if(levels.begin(), levels.end(), [](const auto& l) { return l.first.empty(); }));
+    levels.erase(std::remove_if(levels.begin(), levels.end(), [](const auto& l) { return l.first.empty(); }), levels.end());
   } else {
     for (const std::string& level : options.levels) {
       const std::string path = ContentPath(level);
@@ -144,6 +150,7 @@ int RunAutoplay(const AppOptions& options) {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
-  std::printf("autoplay: %zu of %zu levels won\n", levels.size() - std::size_t(lost), levels.size());
-  return lost == 0 ? 0 : 1;
+  const std::size_t all = levels.size() + dropped;
+  std::printf("autoplay: %zu of %zu levels won\n", levels.size() - std::size_t(lost), all);
+  return lost == 0 && dropped == 0 ? 0 : 1;
 }

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     engine::Content::SetRoot(options->contentDir);
   }
   if (options->checkContent) {
-    const auto errors = engine::CheckAllContent();
+    const auto errors = engine::CheckAllContent({options->scene});
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.Message().c_str());
     if (errors.empty()) std::printf("content OK: %s\n", engine::Content::Root().c_str());
     return errors.empty() ? 0 : 1;

@@ -13,6 +13,7 @@
 // (for the desktop's run of the same script they become "tap NAME", "press" and "release"); a
 // line "log page-shot NAME" makes it take a screenshot of the page.
 import { spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -53,9 +54,15 @@ function check(ok, what) {
 
 // --- the page's server: the build folder on 127.0.0.1, nothing outside it ---------------------
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain' };
+// The page runs a script from its link only with the token its server made for this run.
+const scriptToken = crypto.randomBytes(16).toString('hex');
 function serve(root) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    if (name === '/script-token') {
+      res.writeHead(200, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-store' }).end(scriptToken + '\n');
+      return;
+    }
     const file = path.resolve(root, '.' + name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();
@@ -181,11 +188,13 @@ class GamePage {
     await this.page.screenshot({ path: path.join(shotsDir, `web-${this.screen.name}-${name}.png`) });
   }
 
-  async load(url, script) {
+  // Opens the page, with a script when given: with this run's token unless `token` says otherwise.
+  async load(url, script, token = scriptToken) {
     this.lines.length = 0;
     this.errors.length = 0;
     const started = Date.now();
-    await this.page.goto(script === undefined ? url : `${url}?script=${encodeURIComponent(script)}`);
+    const query = script === undefined ? '' : `?${token === null ? '' : `token=${token}&`}script=${encodeURIComponent(script)}`;
+    await this.page.goto(url + query);
     return started;
   }
 
@@ -302,6 +311,15 @@ try {
     await game.keepGameShots();
 
     if (screen === screens[0]) {
+      // This machine's page runs no script from a link without this run's token (a site that
+      // links here cannot read it), or with another token.
+      for (const [token, what] of [[null, 'without the token'], ['0'.repeat(32), 'with a wrong token']]) {
+        await game.load(url, 'log a script from a link', token);
+        await game.page.waitForFunction(() => typeof Module !== 'undefined' && Module.bedlamFirstFrameMs !== undefined, null, { timeout: runTimeoutMs });
+        await game.page.waitForTimeout(500);
+        check(!game.lines.some((l) => l.includes('a script from a link')) && !(await game.file('/page-script.txt')),
+              `a link to this machine's page ${what} runs no script`);
+      }
       // A page from anywhere but this machine takes no script from its link: the same page under
       // another host name runs unscripted.
       await game.load(foreignUrl, 'log a script from a link');

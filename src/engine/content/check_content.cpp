@@ -10,7 +10,7 @@
 
 namespace engine {
 
-std::vector<ContentError> CheckAllContent() {
+std::vector<ContentError> CheckAllContent(const std::vector<std::string>& required) {
   namespace fs = std::filesystem;
   std::vector<ContentError> errors;
   std::vector<std::string> files;
@@ -25,6 +25,9 @@ std::vector<ContentError> CheckAllContent() {
       files.push_back(fs::relative(it->path(), root).generic_string());
   }
   std::sort(files.begin(), files.end());
+  for (const std::string& file : required)
+    if (!std::binary_search(files.begin(), files.end(), file))
+      errors.push_back({file, "", "the file the game starts from", "no such file"});
 
   // Templates are built (without running) in a scene of their own.
   std::unique_ptr<Runtime> own;

@@ -282,13 +282,18 @@ class FieldTable {
     fields.back().required = true;
     return *this;
   }
-  // The numbers of the field just declared must lie in [lo, hi]: counts and sizes that allocate
-  // or loop get a sane bound here, so bad content fails at load and not in the allocator.
+  // The numbers of the field just declared (a number, or each number of a vector) must lie in
+  // [lo, hi]: counts and sizes that allocate or loop get a sane bound here, so bad content fails
+  // at load and not in the allocator, and physical sizes one that keeps the physics finite.
   FieldTable& Range(double lo, double hi) {
     FieldDesc& f = fields.back();
     f.read = [read = std::move(f.read), lo, hi](Owner& o, const json& j, ReadContext& ctx) {
-      if (j.is_number() && !(j.get<double>() >= lo && j.get<double>() <= hi)) {
-        ctx.Error("a number from " + FormatBound(lo) + " to " + FormatBound(hi), j);
+      auto outside = [lo, hi](const json& v) { return v.is_number() && !(v.get<double>() >= lo && v.get<double>() <= hi); };
+      bool bad = outside(j);
+      if (j.is_array())
+        for (const json& element : j) bad = bad || outside(element);
+      if (bad) {
+        ctx.Error((j.is_array() ? "numbers from " : "a number from ") + FormatBound(lo) + " to " + FormatBound(hi), j);
         return false;
       }
       return read(o, j, ctx);
@@ -413,12 +418,17 @@ bool ReadValue(const json& j, std::vector<T>& out, ReadContext& ctx) {
 // Content files may nest arrays and objects this deep at most: deeper files are refused with a
 // clear error before any recursive code sees them.
 inline constexpr int kMaxJsonDepth = 256;
+// No array of a content file holds more elements than this, and no file more values in all: a
+// file of a million tiny values would otherwise take a hundred times its size in memory.
+inline constexpr std::size_t kMaxJsonArrayLength = 10000;
+inline constexpr std::size_t kMaxJsonValues = 1000000;
 
 // Reads a whole JSON file below the content folder; records a parse error with its position.
 // Only regular files of at most kMaxContentFileBytes are read.
 inline constexpr std::size_t kMaxContentFileBytes = 64u << 20;
 bool ReadJsonFile(const std::string& contentPath, json& out, ReadContext& ctx);
-// Parses JSON text, refusing nesting deeper than kMaxJsonDepth; records the error.
+// Parses JSON text, refusing nesting deeper than kMaxJsonDepth, arrays longer than
+// kMaxJsonArrayLength and more than kMaxJsonValues values; records the error.
 bool ParseJsonText(const std::string& text, json& out, ReadContext& ctx);
 
 }  // namespace engine

@@ -39,6 +39,18 @@ class Template {
   bool HasComponentAnywhere(std::string_view typeName) const;
   // The number of object levels of the expanded tree (1 for a single object).
   int height() const { return height_; }
+  // The objects and components of the expanded tree, copies included.
+  int objects() const { return objects_; }
+  int components() const { return components_; }
+  // Whether the expansion stopped at one of the limits below (the tree is then incomplete).
+  bool tooLarge() const { return tooLarge_; }
+
+  // What one template may expand to: beyond these it is refused, counted as it expands, so a
+  // file that copies two copies of the next (and so on) stops early rather than fill the memory.
+  static constexpr int kMaxObjects = 5000;
+  static constexpr int kMaxComponents = 10000;
+  static constexpr std::size_t kMaxChildren = 1000;           // of one object
+  static constexpr std::size_t kMaxComponentsPerObject = 100;
 
   static std::shared_ptr<Template> Load(const std::string& path, ReadContext& ctx);
   // A template made in code (tests, tools); "source" names it in messages.
@@ -48,6 +60,9 @@ class Template {
   std::string path_;
   json root_;
   int height_ = 1;
+  int objects_ = 0;
+  int components_ = 0;
+  bool tooLarge_ = false;
 };
 
 // Makes the template's objects in the live scene: every object and component exists and every

@@ -126,6 +126,9 @@ class PhysicsWorld {
   void ConnectPendingJoints();
   void WriteBack();
   void FollowBodies();
+  // Puts a body whose state is no longer finite back where it last was finite, at rest, so that
+  // the numbers do not spread through contacts and joints to the others.
+  void RestNonFiniteBodies();
   // Contacts of the substep just done, then the pairs that started touching in the whole step.
   void CollectContacts();
   void UpdateTouching();

@@ -58,7 +58,7 @@ class Car : public engine::Component {
   template <class Table>
   static void Fields(Table& t) {
     t.Field("wheels", &Car::wheels);
-    t.Field("forwardSpeed", &Car::forwardSpeed);
+    t.Field("forwardSpeed", &Car::forwardSpeed).Range(-1000, 1000);
     t.Custom("forwardMaxSpeed", [](Car& car, const engine::json& j, engine::ReadContext& ctx) {
       return engine::ReadAtLeast(j, car.forwardMaxSpeed, 0.0f, true, "a speed of at least 0", ctx);
     });

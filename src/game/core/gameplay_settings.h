@@ -103,14 +103,14 @@ class GameplaySettings {
   static void Fields(Table& t) {
     t.Field("controlType", &GameplaySettings::controlType);
     t.Field("singleTapDelay", &GameplaySettings::singleTapDelay);
-    t.Field("ragdollStepForce", &GameplaySettings::ragdollStepForce);
+    t.Field("ragdollStepForce", &GameplaySettings::ragdollStepForce).Range(-10000, 10000);
     t.Field("ragdollStepTime", &GameplaySettings::ragdollStepTime);
     t.Field("speedIncrease", &GameplaySettings::speedIncrease);
     t.Field("speedDecrease", &GameplaySettings::speedDecrease);
     t.Field("speedMinMax", &GameplaySettings::speedMinMax);
     t.Field("walkAnimationCurve", &GameplaySettings::walkAnimationCurve);
-    t.Field("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale);
-    t.Field("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale);
+    t.Field("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale).Range(-1000, 1000);
+    t.Field("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale).Range(-1000, 1000);
     t.Field("legsStepHeight", &GameplaySettings::legsStepHeight);
     t.Field("finishShkalaTime", &GameplaySettings::finishShkalaTime);
     t.Field("finishShkalaDecreaseSpeed", &GameplaySettings::finishShkalaDecreaseSpeed);

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "engine/content/content_error.h"
+#include "engine/content/fields.h"
+#include "engine/core/bounded_file.h"
 #include "engine/content/template.h"
 #include "engine/content/template_writer.h"
 #include "engine/core/game_object.h"
@@ -76,26 +78,31 @@ std::optional<Arguments> Split(const std::vector<std::string>& args, std::string
 
 // A template file's objects, built with nothing run; null after printing the errors.
 engine::GameObject* Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "bedlam tool: cannot read %s\n", path.c_str());
+  // A regular file only (a folder is said to be one, not reported as bad JSON), read with the
+  // content's own limits.
+  std::string text, error;
+  if (!engine::ReadRegularFile(path, engine::kMaxContentFileBytes, text, error)) {
+    std::fprintf(stderr, "bedlam tool: cannot read %s\n", error.c_str());
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::vector<engine::ContentError> errors;
   engine::ReadContext ctx(errors, path);
   engine::json tree;
-  try {
-    tree = engine::json::parse(text.str());
-  } catch (const engine::json::parse_error& e) {
-    std::fprintf(stderr, "bedlam tool: %s: %s\n", path.c_str(), e.what());
+  if (!engine::ParseJsonText(text, tree, ctx)) {
+    for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.Message().c_str());
     return nullptr;
   }
   auto source = engine::Template::FromJson(std::move(tree), path, ctx);
   engine::GameObject* root = errors.empty() ? engine::BuildInert(*source, ctx) : nullptr;
   for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.Message().c_str());
   return errors.empty() ? root : nullptr;
+}
+
+// The written file keeps the permissions of the file it replaces (a read-only file stays so).
+void KeepMode(const std::string& target, const std::string& temporary) {
+  std::error_code ec;
+  const auto perms = std::filesystem::status(target, ec).permissions();
+  if (!ec && std::filesystem::is_regular_file(target, ec)) std::filesystem::permissions(temporary, perms, ec);
 }
 
 int Write(const engine::GameObject& root, const std::string& path) {
@@ -111,6 +118,7 @@ int Write(const engine::GameObject& root, const std::string& path) {
       return 1;
     }
   }
+  KeepMode(path, temporary);
   // Renamed over the old file only once complete, so an in-place run never leaves half a file.
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::fprintf(stderr, "bedlam tool: cannot write %s\n", path.c_str());
@@ -171,8 +179,9 @@ int CenterPivot(const Arguments& a, const std::string& out) {
   tool.SetCenterPivot();
   // Written beside the target under the same extension (it decides text or binary), then renamed.
   const std::string temporary = out + ".tmp" + std::filesystem::path(out).extension().string();
-  if (!engine::gltf::OffsetMeshVertices(file, node, tool.appliedOffset(), temporary, error) ||
-      std::rename(temporary.c_str(), out.c_str()) != 0) {
+  const bool written = engine::gltf::OffsetMeshVertices(file, node, tool.appliedOffset(), temporary, error);
+  if (written) KeepMode(out, temporary);
+  if (!written || std::rename(temporary.c_str(), out.c_str()) != 0) {
     std::fprintf(stderr, "bedlam tool center-pivot: %s\n", error.empty() ? ("cannot write " + out).c_str() : error.c_str());
     std::remove(temporary.c_str());
     return 1;

@@ -1,5 +1,6 @@
 // The save file: its exact text, what reads back, what cannot be read, deleting, and writes that
 // fail without harming the file already there.
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -200,6 +201,28 @@ TEST_F(SaveSystemTest, AFolderInPlaceOfTheFileIsOutOfDate) {
   std::filesystem::create_directory(SaveFile());
   EXPECT_EQ(SaveSystem::LoadPlayer(), std::nullopt);
   EXPECT_EQ(log.Warnings(), std::vector<std::string>{"SAVE TYPE IS OUT OF DATE!"});
+}
+
+// A folder or a link left where the temporary file goes is moved aside, kept, and the save is
+// written as if it were not there.
+TEST_F(SaveSystemTest, AStaleFolderOrLinkInTheTemporarysPlaceIsMovedAside) {
+  const std::string temporary = SaveFile() + ".tmp";
+  std::filesystem::create_directory(temporary);
+  std::ofstream(temporary + "/inside") << "kept";
+  SaveSystem::SavePlayer(PlayedRecord());
+  EXPECT_EQ(SaveSystem::LoadPlayer(), PlayedRecord());
+  std::vector<std::string> files = FilesIn(dir.path());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"savesData.json", "savesData.json.tmp.stale-1"}));
+  EXPECT_TRUE(std::filesystem::exists(temporary + ".stale-1/inside"));
+  // A link there would have the save written through it to wherever it points.
+  const std::string elsewhere = dir.File("elsewhere");
+  std::filesystem::create_symlink(elsewhere, temporary);
+  SaveSystem::SavePlayer(PlayerSavesData::CreateNewSavesData());
+  EXPECT_EQ(SaveSystem::LoadPlayer(), PlayerSavesData::CreateNewSavesData());
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+  EXPECT_TRUE(std::filesystem::is_symlink(temporary + ".stale-2"));
+  EXPECT_EQ(log.Warnings(), std::vector<std::string>{}) << "the saves went through";
 }
 
 TEST_F(SaveSystemTest, NoFileIsNotFound) {

@@ -1,0 +1,93 @@
+// Sound files are checked before they are decoded or anything is allocated for them: the format,
+// rate, channels and length each have a stated limit, and a bad file is an error naming why.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_clip.h"
+#include "support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+std::string Le(std::uint32_t v, int bytes) {
+  std::string s;
+  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+// A RIFF WAVE file with a plain 16-byte format chunk and `frames` frames of silence. `dataLength`
+// overrides the data chunk's stated length (a file cut off or lying about its size).
+std::string Wav(unsigned format, unsigned channels, std::uint32_t rate, unsigned bits, std::uint32_t frames,
+                std::int64_t dataLength = -1) {
+  const std::uint32_t block = channels * bits / 8;
+  const std::string fmt = Le(format, 2) + Le(channels, 2) + Le(rate, 4) + Le(rate * block, 4) + Le(block, 2) + Le(bits, 2);
+  const std::string data(std::size_t(frames) * block, '\0');
+  const std::string body = "WAVEfmt " + Le(16, 4) + fmt + "data" +
+                           Le(dataLength < 0 ? std::uint32_t(data.size()) : std::uint32_t(dataLength), 4) + data;
+  return "RIFF" + Le(std::uint32_t(body.size()), 4) + body;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  const char* error;  // nullptr: read, with `seconds` of sound
+  double seconds = 0;
+};
+
+TEST(WavLimits, EachFormatRateChannelAndLengthIsCheckedFirst) {
+  testing_support::TempDir dir;
+  const Case cases[] = {
+      {"16-bit mono at 22050 Hz", Wav(1, 1, 22050, 16, 22050), nullptr, 1.0},
+      {"float stereo at 48000 Hz", Wav(3, 2, 48000, 32, 4800), nullptr, 0.1},
+      {"8-bit mono at 8000 Hz", Wav(1, 1, 8000, 8, 800), nullptr, 0.1},
+      {"a data chunk longer than the file", Wav(1, 1, 22050, 16, 2205, 1 << 30), nullptr, 0.1},
+      // SDL would allocate what the chunk claims: 2.3 GB for a file of a few bytes.
+      {"a data chunk claiming 2.3 GB", Wav(3, 2, 48000, 32, 100, 0x8bd20320), nullptr, 100 / 48000.0},
+      {"16-bit at 1 Hz (which SDL would grow a thousandfold)", Wav(1, 1, 1, 16, 3500), "a rate of 1 Hz"},
+      {"a rate of 4 GHz", Wav(1, 1, 4000000000u, 16, 10), "a rate of 4000000000 Hz"},
+      {"six channels", Wav(1, 6, 22050, 16, 100), "6 channels"},
+      {"no channels", Wav(1, 0, 22050, 16, 0), "0 channels"},
+      {"ADPCM", Wav(2, 1, 22050, 4, 100), "format 2 with 4-bit samples"},
+      {"12-bit PCM", Wav(1, 1, 22050, 12, 100), "format 1 with 12-bit"},
+      {"a minute of sound", Wav(1, 1, 8000, 8, 8000 * 60), "longer than 30 seconds"},
+      {"no data", Wav(1, 1, 22050, 16, 0).substr(0, 36), "no data chunk"},
+      {"no format", std::string("RIFF") + Le(4, 4) + "WAVE", "no format chunk"},
+      {"a format chunk past the end", std::string("RIFF") + Le(12, 4) + "WAVEfmt " + Le(400, 4) + "abcd", "a broken format chunk"},
+      {"nothing", "", "not a readable WAV file"},
+      {"one frame, which converts to none", Wav(3, 2, 48000, 32, 1), "no samples"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.File("sound.wav");
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    std::string error;
+    auto clip = AudioClip::LoadWav(path, error);
+    if (!c.error) {
+      ASSERT_TRUE(clip) << c.name << ": " << error;
+      EXPECT_NEAR(clip->seconds(), c.seconds, 0.01) << c.name;
+      continue;
+    }
+    EXPECT_FALSE(clip) << c.name;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+TEST(WavLimits, OnlyARegularFileIsRead) {
+  testing_support::TempDir dir;
+  const std::string pipe = dir.File("pipe.wav");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {pipe, std::string("/dev/zero"), dir.path()}) {
+    std::string error;
+    EXPECT_FALSE(AudioClip::LoadWav(path, error)) << path;
+    EXPECT_NE(error.find(path + ": "), std::string::npos) << error;
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  }
+}
+
+}  // namespace
