@@ -22,8 +22,13 @@ struct AppOptions {
   bool autoplay = false;
   std::vector<std::string> levels;
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv; on a bad argument returns nullopt and fills `error`.
 std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error);
 const char* UsageText();
+// --help: every option, the subcommands and the exit statuses.
+const char* HelpText();
+// --version: "bedlam X.Y.Z".
+const char* VersionText();

@@ -19,6 +19,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/render_module.h"
 #include "engine/runtime/runtime.h"
+#include "app/designer_loop.h"
 #include "game/debug/headless_script.h"
 
 namespace {
@@ -75,7 +76,7 @@ double ProcessCpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 // the browser the page calls it on every animation frame, since the page's own loop must go on.
 class WindowSession {
  public:
-  explicit WindowSession(const AppOptions& options) : options_(options) {}
+  explicit WindowSession(const AppOptions& options) : options_(options), designer_(options) {}
 
   // Opens the window, the sound and the first scene; false with exitCode() set when it cannot.
   bool Start();
@@ -98,6 +99,7 @@ class WindowSession {
 
   const AppOptions options_;
   std::optional<HeadlessScript> script_;
+  DesignerLoop designer_;  // --level, --autoplay and the content watch
   std::unique_ptr<engine::Window> window_;
   std::unique_ptr<engine::AudioDevice> audio_;
   engine::Runtime runtime_;
@@ -150,6 +152,11 @@ bool WindowSession::Start() {
   runtime_.pauseChanged().AddListener([this](bool paused) {
     if (audio_) audio_->SetPaused(paused);
   });
+  if (!designer_.Start(error)) {
+    std::fprintf(stderr, "bedlam: %s\n", error.c_str());
+    exitCode_ = 1;
+    return false;
+  }
   runtime_.LoadSceneNow(options_.scene);
 
   pacer_.emplace(window_->refreshRate(), window_->vsyncOn());
@@ -179,7 +186,9 @@ bool WindowSession::Frame() {
     scriptEnded = script_->done();
     script_->BeforeFrame();
   }
+  designer_.BeforeFrame(runtime_);
   runtime_.RunFrame(delta_);
+  designer_.AfterFrame(runtime_);
   if (script_ && script_->failed()) {
     std::fprintf(stderr, "bedlam: script %s\n", script_->failure().c_str());
     exitCode_ = 1;

@@ -324,7 +324,7 @@ class FieldTable {
       bool skipped = false;
       for (auto s : skip) skipped = skipped || s == key;
       if (skipped) continue;
-      auto scope = ctx.At(key);
+      ReadContext::MemberScope scope(ctx, j, key);
       if (const FieldDesc* f = FindField(key)) {
         ok = f->read(owner, it.value(), ctx) && ok;
       } else {

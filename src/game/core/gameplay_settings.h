@@ -13,6 +13,7 @@
 #include "engine/content/fields.h"
 #include "engine/content/template.h"
 #include "engine/core/curve.h"
+#include "engine/physics/physics_types.h"
 #include "game/core/debug_level_so.h"
 #include "game/core/scene_colors.h"
 
@@ -98,6 +99,8 @@ class GameplaySettings {
   void OnLoaded(engine::ReadContext& ctx);
   // Drops one level template from all three lists (a level that could not be created).
   void DropLevel(const engine::Template& level);
+  // [lowest, highest] with 0 < lowest <= highest: a speed range the walk can keep.
+  static bool ReadSpeedMinMax(GameplaySettings& settings, const engine::json& j, engine::ReadContext& ctx);
 
   template <class Table>
   static void Fields(Table& t) {
@@ -107,10 +110,18 @@ class GameplaySettings {
     t.Field("ragdollStepTime", &GameplaySettings::ragdollStepTime);
     t.Field("speedIncrease", &GameplaySettings::speedIncrease);
     t.Field("speedDecrease", &GameplaySettings::speedDecrease);
-    t.Field("speedMinMax", &GameplaySettings::speedMinMax);
+    t.Custom("speedMinMax", &GameplaySettings::ReadSpeedMinMax);
+    t.Writes("speedMinMax", &GameplaySettings::speedMinMax);
     t.Field("walkAnimationCurve", &GameplaySettings::walkAnimationCurve);
-    t.Field("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale);
-    t.Field("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale);
+    // A throw scale of 0 or less throws nothing, or backwards: never what a designer means.
+    t.Custom("victimRagdollThrowVelocityScale", [](GameplaySettings& g, const engine::json& j, engine::ReadContext& ctx) {
+      return engine::ReadAtLeast(j, g.victimRagdollThrowVelocityScale, 0.0f, false, "a scale above 0", ctx);
+    });
+    t.Writes("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale);
+    t.Custom("bedThrowVelocityScale", [](GameplaySettings& g, const engine::json& j, engine::ReadContext& ctx) {
+      return engine::ReadAtLeast(j, g.bedThrowVelocityScale, 0.0f, false, "a scale above 0", ctx);
+    });
+    t.Writes("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale);
     t.Field("legsStepHeight", &GameplaySettings::legsStepHeight);
     t.Field("finishShkalaTime", &GameplaySettings::finishShkalaTime);
     t.Field("finishShkalaDecreaseSpeed", &GameplaySettings::finishShkalaDecreaseSpeed);
