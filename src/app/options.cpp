@@ -57,7 +57,7 @@ const char* HelpText() {
          "Other:\n"
          "  tool NAME ...         development tools over template files and models: copy-ragdoll,\n"
          "                        convert-joints, remove-components, copy-pose, center-pivot,\n"
-         "                        edge-position (bedlam tool --help describes them)\n"
+         "                        edge-position, content-reference (bedlam tool --help describes them)\n"
          "  --help, -h            this text\n"
          "  --version             the game's version\n"
          "\n"
