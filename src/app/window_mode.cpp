@@ -10,6 +10,7 @@
 #include <emscripten.h>
 #endif
 
+#include "app/designer_loop.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/input/game_keys.h"
@@ -19,7 +20,6 @@
 #include "engine/platform/window.h"
 #include "engine/render/render_module.h"
 #include "engine/runtime/runtime.h"
-#include "app/designer_loop.h"
 #include "game/debug/headless_script.h"
 
 namespace {
