@@ -32,6 +32,7 @@ file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 set_property(TARGET bedlam APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/data_folder.js
   ${CMAKE_SOURCE_DIR}/web/sdl_js_functions.txt ${web_content})
-# The font travels with its licence.
+# The font travels with its licence, the game with its licence and notices.
 add_custom_command(TARGET bedlam POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${web_font_licence} $<TARGET_FILE_DIR:bedlam>/DejaVu-fonts-licence.txt)
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_font_licence} $<TARGET_FILE_DIR:bedlam>/DejaVu-fonts-licence.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICES.md $<TARGET_FILE_DIR:bedlam>)

@@ -26,7 +26,8 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr const char* kSettingsPath = "settings/gameplay_settings.json";
 
-// A level named by its content path, or by a file path inside the content folder.
+}  // namespace
+
 std::string ContentPath(const std::string& level) {
   std::error_code ec;
   if (!fs::is_regular_file(level, ec)) return level;
@@ -34,6 +35,8 @@ std::string ContentPath(const std::string& level) {
   if (ec || relative.empty() || *relative.begin() == "..") return level;
   return relative.generic_string();
 }
+
+namespace {
 
 bool Listed(const GameplaySettings::LevelList& list, const std::string& path) {
   for (const auto& level : list)

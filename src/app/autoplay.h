@@ -26,5 +26,7 @@ AutoplayResult AutoplayLevel(const std::string& levelPath, bool bonus, const std
 // One printed line: level, outcome, time to the finish, gauge at the release, throw distance.
 std::string DescribeResult(const std::string& levelPath, const AutoplayResult& result);
 
+// A level named by its content path, or by a file path inside the content folder: its content path.
+std::string ContentPath(const std::string& level);
 // `bedlam --headless --autoplay [--level FILE]...`: exit status 0 when every level was won.
 int RunAutoplay(const AppOptions& options);

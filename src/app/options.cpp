@@ -13,8 +13,63 @@ const char* UsageText() {
          "              [--window-size WxH] [--frame-times LIST]\n"
          "       bedlam [--headless] --replay FILE [--frame-times LIST]\n"
          "       bedlam --headless --autoplay [--level FILE]... [--data-dir DIR] [--seed N]\n"
-         "       bedlam --check-content [--content DIR]\n";
+         "       bedlam [--autoplay] --level FILE   (one level in a window, reloaded on every edit)\n"
+         "       bedlam --check-content [--content DIR]\n"
+         "       bedlam tool NAME ...   (bedlam tool --help lists the tools)\n"
+         "       bedlam --help | --version\n";
 }
+
+const char* HelpText() {
+  return "Bedlam: carry the sleeping victim down the track and throw them into the pond.\n"
+         "\n"
+         "usage: bedlam [OPTION]...\n"
+         "       bedlam tool NAME [ARGUMENT]...\n"
+         "\n"
+         "Playing:\n"
+         "  --headless            no window; the game runs on a simulated clock at 60 frames a second\n"
+         "  --frames N            stop after N frames\n"
+         "  --seconds S           stop after S seconds of game time\n"
+         "  --frame-times LIST    the game clock advances by these frame lengths in turn (seconds,\n"
+         "                        comma-separated)\n"
+         "  --seed N              seed of the random generator (a headless run is the same for a seed)\n"
+         "  --window-size WxH     open the window at that size (e.g. 300x900) instead of fitting the display\n"
+         "                        (in a window the game watches the content folder: an edit restarts\n"
+         "                        the level with it, or shows the errors and plays on)\n"
+         "  --scene NAME|PATH     another scene of the content's scenes/ folder (e.g. showcase)\n"
+         "\n"
+         "Folders:\n"
+         "  --data-dir DIR        one folder for the save, the analytics log, the window's place and the\n"
+         "                        font cache (made if missing; it must be writable)\n"
+         "  --content DIR         the content folder; without it the game looks in $BEDLAM_CONTENT, then\n"
+         "                        beside the executable (../share/bedlam/content), then in the content\n"
+         "                        folder of the source tree it was built from\n"
+         "\n"
+         "Testing and recording:\n"
+         "  --script FILE         replay timed input from a file (headless, in a window or offscreen)\n"
+         "  --replay FILE         play a recorded replay back\n"
+         "  --screenshot FILE.png write the last rendered frame as PNG (needs a window)\n"
+         "  --autoplay            the autoplay bot plays and prints a line a level; with --headless every\n"
+         "                        listed level (or the --level files), each from a fresh save, exit 1\n"
+         "                        unless all are won; in a window it plays on screen until you quit\n"
+         "  --level FILE          a level (a content path or a file in the content folder): in a window,\n"
+         "                        that level alone, again and again from a fresh save with its own\n"
+         "                        colours; with --headless --autoplay, one to play (repeatable)\n"
+         "  --check-content       load every template and asset of the content folder, list every error\n"
+         "\n"
+         "Other:\n"
+         "  tool NAME ...         development tools over template files and models: copy-ragdoll,\n"
+         "                        convert-joints, remove-components, copy-pose, center-pivot,\n"
+         "                        edge-position, content-reference (bedlam tool --help describes them)\n"
+         "  --help, -h            this text\n"
+         "  --version             the game's version\n"
+         "\n"
+         "Exit status: 0 when the run ends as asked (the player quit, the frames or seconds ran out, the\n"
+         "script passed, every autoplay level was won, the content is clean); 1 when the game fails\n"
+         "(bad content, a failed script line, a lost autoplay level, no display); 2 for a bad argument or\n"
+         "environment (an unknown option, a bad value, an unusable data folder, no content folder).\n";
+}
+
+const char* VersionText() { return "bedlam " BEDLAM_VERSION "\n"; }
 
 namespace {
 // The most game time a run may ask for: a day, 5184000 frames at 60 a second.
@@ -69,6 +124,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       if (!value(o.levels.emplace_back())) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--frames" || arg == "--seed") {
       long long n = 0;
       if (!value(v)) return std::nullopt;
@@ -133,12 +190,12 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
             "run without --headless and with SDL_VIDEODRIVER=offscreen)";
     return std::nullopt;
   }
-  if (o.autoplay && !o.headless) {
-    error = "--autoplay plays headless: add --headless";
+  if (!o.levels.empty() && !o.autoplay && o.headless) {
+    error = "--level names a level for --autoplay, or opens it in a window (without --headless)";
     return std::nullopt;
   }
-  if (!o.levels.empty() && !o.autoplay) {
-    error = "--level names a level for --autoplay";
+  if (o.levels.size() > 1 && !o.headless) {
+    error = "--level opens one level in a window (the bot plays several with --headless --autoplay)";
     return std::nullopt;
   }
   if (!o.replay.empty() && (!o.script.empty() || o.autoplay)) {

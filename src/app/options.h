@@ -27,8 +27,13 @@ struct AppOptions {
   // --replay FILE: play a recorded level back and check that it ends the same way.
   std::string replay;
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv; on a bad argument returns nullopt and fills `error`.
 std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error);
 const char* UsageText();
+// --help: every option, the subcommands and the exit statuses.
+const char* HelpText();
+// --version: "bedlam X.Y.Z".
+const char* VersionText();

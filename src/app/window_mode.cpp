@@ -10,6 +10,7 @@
 #include <emscripten.h>
 #endif
 
+#include "app/designer_loop.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/input/game_keys.h"
@@ -79,7 +80,7 @@ double ProcessCpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 // the browser the page calls it on every animation frame, since the page's own loop must go on.
 class WindowSession {
  public:
-  explicit WindowSession(const AppOptions& options) : options_(options) {}
+  explicit WindowSession(const AppOptions& options) : options_(options), designer_(options) {}
 
   // Opens the window, the sound and the first scene; false with exitCode() set when it cannot.
   bool Start();
@@ -107,6 +108,7 @@ class WindowSession {
 
   const AppOptions options_;
   std::optional<HeadlessScript> script_;
+  DesignerLoop designer_;  // --level, --autoplay and the content watch
   std::unique_ptr<engine::Window> window_;
   std::unique_ptr<engine::AudioDevice> audio_;
   engine::Runtime runtime_;
@@ -178,6 +180,11 @@ bool WindowSession::Start() {
   });
   if (options_.replay.empty()) ListenForKeepReplay(*replay_);
   if (script_) runtime_.AddModule(ScriptStepModule::kPriority, std::make_unique<ScriptStepModule>(*script_));
+  if (!designer_.Start(error)) {
+    std::fprintf(stderr, "bedlam: %s\n", error.c_str());
+    exitCode_ = 1;
+    return false;
+  }
   runtime_.LoadSceneNow(options_.scene);
 
   pacer_.emplace(window_->refreshRate(), window_->vsyncOn());
@@ -204,7 +211,9 @@ bool WindowSession::Frame() {
   // A script's last frame still runs, so a screenshot it asked for is written.
   bool scriptEnded = false;
   if (script_) scriptEnded = script_->done();
+  designer_.BeforeFrame(runtime_);
   runtime_.RunFrame(delta_);
+  designer_.AfterFrame(runtime_);
   if (script_ && script_->failed()) {
     std::fprintf(stderr, "bedlam: script %s\n", script_->failure().c_str());
     exitCode_ = 1;

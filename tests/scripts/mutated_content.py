@@ -204,6 +204,110 @@ ROWS = [
 # counts a process's peak): the limits on what content expands to hold it well below.
 MAX_RSS_KB = 600 * 1024
 
+
+# Faults of meaning: content that loads, listed by the checker at the file, JSON pointer and line
+# that wrote the faulty value. Each mutation returns (file, pointer, needles): the listed line is
+# that of the last needle found in order in the written file (line 1 without needles).
+def line_of(root, path, needles):
+    line = 1
+    with open(os.path.join(root, path)) as f:
+        lines = f.read().split("\n")
+    for needle in needles:
+        while needle not in lines[line - 1]:
+            line += 1
+    return line
+
+
+def edit_named_level(name, fn):
+    def mutate(root):
+        path = f"levels/{name}.json"
+        level = load(root, path)
+        pointer, needles, named = fn(level)
+        save(root, path, level)
+        return named or path, pointer, needles
+    return mutate
+
+
+def no_finish(level):
+    level["children"][0]["overrides"] = {"Finish": {"tag": "Untagged"}}
+    return "", [], None
+
+
+def no_team(level):
+    del level["children"][1]
+    return "", [], None
+
+
+def pond_out_of_reach(level):
+    level["children"][0]["overrides"] = {"Pond": {"transform": {"position": [-30, 0, 42]}}}
+    return "/children/0/overrides/Pond/transform", ['"Pond"', '"transform"'], None
+
+
+def missing_preset(level):
+    level["components"][0]["colorSchemeIndex"] = 9
+    return "/components/0/colorSchemeIndex", ['"colorSchemeIndex"'], None
+
+
+def car_wait_shorter_than_a_crossing(level):
+    level["children"][3]["overrides"][""]["components"]["Car"]["startDelay"] = [2, 3]
+    return "/children/3/overrides//components/Car/startDelay", ['"Car"', '"startDelay"'], None
+
+
+def misspelt_override_field(level):
+    level["children"][3]["overrides"][""]["components"]["Car"]["startDelai"] = [5, 6]
+    return "/children/3/overrides//components/Car/startDelai", ['"Car"', '"startDelai"'], None
+
+
+def edit_settings(key, value):
+    def mutate(root):
+        settings = load(root, "settings/gameplay_settings.json")
+        settings[key] = value
+        save(root, "settings/gameplay_settings.json", settings)
+        return "settings/gameplay_settings.json", "/" + key, [f'"{key}"']
+    return mutate
+
+
+MEANING_ROWS = [
+    ("standard level without a finish", edit_named_level("main_01_first_steps", no_finish), "a finish line"),
+    ("standard level without the bed and carriers", edit_named_level("main_01_first_steps", no_team), "a bed"),
+    ("pond out of the full gauge's throw range", edit_named_level("main_01_first_steps", pond_out_of_reach),
+     "water where a full gauge throws"),
+    ("colour preset index that does not exist", edit_named_level("main_02_crossing", missing_preset),
+     "the index of a colour preset"),
+    ("car waiting less than a crossing (a warning)",
+     edit_named_level("main_02_crossing", car_wait_shorter_than_a_crossing), "shortest wait"),
+    ("misspelt field in a level's override of a part", edit_named_level("main_02_crossing", misspelt_override_field),
+     "a known field"),
+    ("speed range upside down", edit_settings("speedMinMax", [5, -1]), "a speed range"),
+    ("negative throw scale", edit_settings("bedThrowVelocityScale", -2), "a scale above 0"),
+]
+
+
+def check_meaning(row):
+    name, mutate, expected = row
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        root = os.path.join(tmp, "content")
+        shutil.copytree(CONTENT, root)
+        path, pointer, needles = mutate(root)
+        line = line_of(root, path, needles)
+        status, out = run(["--check-content", "--content", root], dict(os.environ, SDL_VIDEODRIVER="offscreen"))
+        warning = name.endswith("(a warning)")
+        if status != (0 if warning else 1):
+            problems.append(f"check-content exited {status}, not {0 if warning else 1}")
+        place = f"{path}: {pointer or '/'}: expected "
+        if not any(line_text.startswith(("warning: " if warning else "") + place) and expected in line_text
+                   and f"(line {line}, column " in line_text for line_text in out.splitlines()):
+            problems.append(f"check-content listed no {'warning' if warning else 'error'} "
+                            f"\"{place}{expected}... (line {line}, column ...)\"")
+        for sign in BAD_SIGNS:
+            if sign in out:
+                problems.append(f"check-content printed \"{sign}\"")
+        if problems:
+            problems.append("check-content said:\n" + out[-3000:])
+    return name, problems
+
+
 BAD_SIGNS = ("Sanitizer", "runtime error:", "terminate called", "Segmentation", "Aborted")
 
 
@@ -257,12 +361,13 @@ def check(row):
 def main():
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        for name, problems in pool.map(check, ROWS):
+        results = list(pool.map(check, ROWS)) + list(pool.map(check_meaning, MEANING_ROWS))
+        for name, problems in results:
             print(("FAIL " if problems else "ok   ") + name)
             for p in problems:
                 print("     " + p.replace("\n", "\n     "))
             failed += bool(problems)
-    print(f"{len(ROWS) - failed} of {len(ROWS)} faults handled")
+    print(f"{len(results) - failed} of {len(results)} faults handled")
     return 1 if failed else 0
 
 

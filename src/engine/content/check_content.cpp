@@ -10,6 +10,15 @@
 
 namespace engine {
 
+namespace {
+std::vector<TemplateCheck>& TemplateChecks() {
+  static std::vector<TemplateCheck> checks;
+  return checks;
+}
+}  // namespace
+
+void AddTemplateCheck(TemplateCheck check) { TemplateChecks().push_back(std::move(check)); }
+
 std::vector<ContentError> CheckAllContent(const std::vector<std::string>& required) {
   namespace fs = std::filesystem;
   std::vector<ContentError> errors;
@@ -48,7 +57,13 @@ std::vector<ContentError> CheckAllContent(const std::vector<std::string>& requir
         }
         continue;
       }
-      if (auto t = Assets::Load<Template>(file, ctx)) ValidateTemplate(*t, ctx);
+      if (auto t = Assets::Load<Template>(file, ctx))
+        ValidateTemplate(*t, ctx, [&](GameObject& root) {
+          for (const TemplateCheck& check : TemplateChecks()) {
+            ctx.SetLocation(file, "");
+            check(*t, root, ctx);
+          }
+        });
     } catch (const std::exception& e) {
       // Whatever a reader let through is still listed against its file; the check goes on.
       ctx.ErrorText("content the game can load", std::string("an error: ") + e.what());

@@ -153,7 +153,14 @@ void ApplyComponentOverrides(json& node, const json& overrides, ReadContext& ctx
       ctx.Error("an object of field values", it.value());
       continue;
     }
-    for (auto f = it.value().begin(); f != it.value().end(); ++f) (*found)[f.key()] = f.value();
+    // Each overridden field remembers where it was written, so an error in it names the
+    // override, not the copied part.
+    if (!found->contains("$at") || !(*found)["$at"].is_object()) (*found)["$at"] = json::object();
+    for (auto f = it.value().begin(); f != it.value().end(); ++f) {
+      auto fieldScope = ctx.At(f.key());
+      (*found)[f.key()] = f.value();
+      (*found)["$at"][f.key()] = json::array({ctx.file(), ctx.pointer()});
+    }
   }
 }
 
@@ -610,13 +617,16 @@ GameObject* BuildInert(const Template& source, ReadContext& ctx) {
   return root;
 }
 
-void ValidateTemplate(const Template& source, ReadContext& ctx) {
+void ValidateTemplate(const Template& source, ReadContext& ctx) { ValidateTemplate(source, ctx, {}); }
+
+void ValidateTemplate(const Template& source, ReadContext& ctx, const std::function<void(GameObject& root)>& inspect) {
   Scene& scene = *Scene::Active();
   scene.BeginCreation();
   const bool wasValidating = ctx.validating;
   ctx.validating = true;
   GameObject* root = BuildAll(source, nullptr, ctx);
   ctx.validating = wasValidating;
+  if (root && inspect) inspect(*root);
   if (root) scene.DestroyImmediate(*root);
   scene.CancelCreation();
 }

@@ -14,6 +14,7 @@
 // Every component may say "enabled": false to start switched off.
 // "#path" strings refer to objects of the template they are written in ("#RRGGBB" and
 // "#RRGGBBAA" are colours, never references).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -77,5 +78,8 @@ GameObject& Instantiate(const AssetRef<Template>& source, const glm::vec3& posit
 // Builds the objects without running anything and destroys them again, recording every error:
 // what check-content does with each template.
 void ValidateTemplate(const Template& source, ReadContext& ctx);
+// The same, and when the objects were built without errors, `inspect` sees them (still unwoken)
+// before they go: for the content checker's checks of meaning.
+void ValidateTemplate(const Template& source, ReadContext& ctx, const std::function<void(GameObject& root)>& inspect);
 
 }  // namespace engine

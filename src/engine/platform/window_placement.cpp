@@ -91,6 +91,6 @@ bool SaveWindowPlacement(const std::string& path, const WindowPlacement& p, std:
   return true;
 }
 
-std::string WindowPlacementPath() { return DataFolder::Path() + "/window.json"; }
+std::string WindowPlacementPath() { return DataFolder::ConfigPath() + "/window.json"; }
 
 }  // namespace engine

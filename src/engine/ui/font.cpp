@@ -95,7 +95,7 @@ std::uint64_t AtlasCacheKey(const std::vector<unsigned char>& fontData) {
 std::string AtlasCacheFile(std::uint64_t key) {
   char name[40];
   std::snprintf(name, sizeof name, "font-%016llx.atlas", static_cast<unsigned long long>(key));
-  return DataFolder::Path() + "/cache/" + name;
+  return DataFolder::CachePath() + "/" + name;
 }
 
 template <class T>

@@ -24,6 +24,7 @@
 #include "engine/render/mesh.h"
 #include "game/tools/ragdoll_copy_past.h"
 #include "game/tools/set_mesh_edge_position.h"
+#include "engine/content/content_reference.h"
 #include "game/tools/set_pivot_center_of_mesh.h"
 
 namespace {
@@ -42,6 +43,8 @@ const char* kUsage =
     "                                       so its bounds are centred on its origin; writes the model\n"
     "  edge-position TEMPLATE.json PATH Up|Down Left|Center|Right\n"
     "                                       put the object at PATH on that edge of its parent's bounds\n"
+    "  content-reference -o FOLDER          write the content reference of every component and asset\n"
+    "                                       type (content-reference.md, content.schema.json)\n"
     "\n"
     "A written template is flat: copies of other templates come out expanded.\n";
 
@@ -137,6 +140,28 @@ T& MakeTool(engine::GameObject& on) {
   T& tool = on.AddComponent<T>();
   scene.CancelCreation();
   return tool;
+}
+
+// The content reference, generated from the field tables, into a folder (docs/ in the repository).
+int WriteContentReference(const std::vector<std::string>& args) {
+  if (args.size() != 3 || args[1] != "-o") {
+    std::fprintf(stderr, "bedlam tool: content-reference -o FOLDER\n");
+    return 2;
+  }
+  const std::filesystem::path folder(args[2]);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  for (const auto& [name, text] : {std::pair<const char*, std::string>{"content-reference.md", engine::ContentReference::Markdown()},
+                                   {"content.schema.json", engine::ContentReference::Schema()}}) {
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+      std::fprintf(stderr, "bedlam tool: cannot write %s\n", (folder / name).string().c_str());
+      return 1;
+    }
+    std::printf("written: %s\n", (folder / name).string().c_str());
+  }
+  return 0;
 }
 
 struct Tool {
@@ -258,6 +283,7 @@ int RunToolCommand(const std::vector<std::string>& args) {
     std::fputs(kUsage, args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
   }
+  if (args[0] == "content-reference") return WriteContentReference(args);
   const Tool* tool = nullptr;
   for (const Tool& t : Tools())
     if (args[0] == t.name) tool = &t;

@@ -163,6 +163,29 @@ TEST_F(DebugMenuTest, AMainLevelOptionWritesTheStandardCounters) {
   EXPECT_EQ(saves().Current_Level_Index, 4);
 }
 
+// A jump to another level forgets the preset kept for the level left (and the one to avoid), so
+// the chosen level shows its own colours; a preset chosen in the same save is still kept.
+TEST_F(DebugMenuTest, ALevelJumpDropsTheKeptPresetUnlessAPresetIsChosenToo) {
+  struct Case {
+    int presetOption;  // 0: the colour row unchanged
+    bool selected;
+    int current;
+  };
+  for (const Case c : {Case{0, false, 2}, Case{2, true, 1}}) {
+    saves().Color_Preset_Selected = true;
+    saves().Current_Color_Preset_Index = 2;
+    saves().Previous_Color_Preset_Index = 1;
+    Open();
+    Choose("Level", 5);
+    if (c.presetOption) Choose("ColorPreset", c.presetOption);
+    Tap(rig.Button("DebugTools/Panel/SaveButton"));
+    EXPECT_EQ(saves().Color_Preset_Selected, c.selected) << c.presetOption;
+    EXPECT_EQ(saves().Current_Color_Preset_Index, c.current) << c.presetOption;
+    EXPECT_EQ(saves().Previous_Color_Preset_Index, -1) << c.presetOption;
+    rig.world.Seconds(1.0);
+  }
+}
+
 TEST_F(DebugMenuTest, TheEmptyOptionAgainMakesARowUnchangedAndSaveGoesBackToDisabled) {
   Open();
   for (const char* row : {"Level", "ColorPreset", "Keys"}) {
