@@ -297,7 +297,9 @@ class FieldTable {
   FieldTable& Range(double lo, double hi) {
     FieldDesc& f = fields.back();
     f.range = FormatBound(lo) + " to " + FormatBound(hi);
-    if (f.type.schema.value("type", "") == "integer" || f.type.schema.value("type", "") == "number") {
+    // A vector's schema is an array of numbers; a plain number's takes the bounds itself.
+    const std::string kind = f.type.schema.is_object() ? f.type.schema.value("type", "") : "";
+    if (kind == "integer" || kind == "number") {
       f.type.schema["minimum"] = lo;
       f.type.schema["maximum"] = hi;
     }
