@@ -64,10 +64,6 @@ bool BulletWorld::PairAllowed(const PhysicsObject& a, const PhysicsObject& b) co
 bool PhysicsWorld::PairAllowed(const PhysicsObject& a, const PhysicsObject& b) const {
   if (!LayersCollide(a.layer, b.layer)) return false;
   if (a.body && a.body == b.body) return false;
-  // A body without solid colliders touches nothing (its triggers are objects of their own).
-  if ((a.kind == PhysicsObject::Kind::Body && a.body->colliders_.empty()) ||
-      (b.kind == PhysicsObject::Kind::Body && b.body->colliders_.empty()))
-    return false;
   if (a.trigger || b.trigger) {
     // Triggers report overlaps with bodies (simulated or kinematic), never static against static.
     if (!a.body && !b.body) return false;
