@@ -1,5 +1,6 @@
 #include "app/designer_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/autoplay.h"
