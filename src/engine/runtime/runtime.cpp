@@ -88,7 +88,7 @@ void Runtime::RunFrame(float unscaledDelta) {
   }
   // A frame may owe at most the step budget; beyond that the game slows down instead of spiralling.
   const double maxDelta = double(t.fixedDeltaTime) * maxFixedStepsPerFrame;
-  const double frameDelta = std::min<double>(unscaledDelta, maxDelta);
+  const double frameDelta = std::min<double>(double(unscaledDelta) * t.timeScale, maxDelta);
   t.deltaTime = float(frameDelta);
 
   scene_->RunPendingStarts();
