@@ -23,6 +23,8 @@ class GameKeys {
   static Event<>& creativesHand() { return state().creativesHand; }
   static Event<>& quit() { return state().quit; }
   static Event<>& soundSwitch() { return state().soundSwitch; }
+  static Event<>& musicSwitch() { return state().musicSwitch; }
+  static Event<>& hapticsSwitch() { return state().hapticsSwitch; }
 
   static bool BigButtonHeld();
 
@@ -37,7 +39,7 @@ class GameKeys {
 
  private:
   struct State {
-    Event<> bigButtonDown, bigButtonUp, mainButtonTap, restart, debugPanel, screenshot, creativesHand, quit, soundSwitch;
+    Event<> bigButtonDown, bigButtonUp, mainButtonTap, restart, debugPanel, screenshot, creativesHand, quit, soundSwitch, musicSwitch, hapticsSwitch;
     bool textEntry = false;
   };
   static State& state() {

@@ -75,6 +75,10 @@ class GameplaySettings {
   glm::vec3 finishCameraOffset{0.0f};
   glm::vec3 finishCameraRotation{0.0f};   // world Euler angles, degrees
   engine::AssetRef<engine::Template> waterSplashFX;  // a particle-effect template; may be empty
+  // Dust thrown up where a car hits a carrier (through the particle pool), and where a foot lands
+  // in a fast run (one effect in world space that each landing restarts); either may be empty.
+  engine::AssetRef<engine::Template> carHitDustFX;
+  engine::AssetRef<engine::Template> footDustFX;
   std::vector<SceneColors> sceneColors;
   engine::AssetRef<DebugLevelSO> debugLevel;
   int bonusLevelEvery = 0;                // 0 or less: no bonus levels
@@ -121,6 +125,8 @@ class GameplaySettings {
     t.Field("finishCameraOffset", &GameplaySettings::finishCameraOffset);
     t.Field("finishCameraRotation", &GameplaySettings::finishCameraRotation);
     t.Field("waterSplashFX", &GameplaySettings::waterSplashFX);
+    t.Field("carHitDustFX", &GameplaySettings::carHitDustFX);
+    t.Field("footDustFX", &GameplaySettings::footDustFX);
     t.Field("sceneColors", &GameplaySettings::sceneColors);
     t.Field("debugLevel", &GameplaySettings::debugLevel);
     t.Field("bonusLevelEvery", &GameplaySettings::bonusLevelEvery);

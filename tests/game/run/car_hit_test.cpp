@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <fstream>
 
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/scene.h"
 #include "engine/platform/analytics.h"
+#include "engine/render/camera.h"
 #include "game/characters/car.h"
 #include "game/core/game_manager.h"
+#include "game/effects/game_feel.h"
 #include "game/run/run_fixture.h"
+#include "support/recording_haptics_sink.h"
 
 namespace run_test {
 namespace {
@@ -161,6 +166,46 @@ TEST_F(CarHitTest, ARestartSoonAfterAHitLeavesTheNextLevelPlaying) {
   EXPECT_GT(time(), r.firstHit + 3.0) << "the new level played on past the old level's loss time";
   EXPECT_FALSE(GameManager::Instance->currentLevelProperties().levelIsFinished);
   EXPECT_EQ(FinishedEvents(), 0) << "the old level's loss never fired";
+}
+
+TEST_F(CarHitTest, TheHitStopsTheClockForATenthOfASecondShakesTheCameraThrowsDustAndPulses) {
+  testing_support::RecordingHapticsSink haptics;
+  HitRecord r;
+  int frame = 0, hitFrame = -1, stoppedFrames = 0;
+  double gameTimeAtHit = -1.0;
+  float largestShake = 0.0f;
+  glm::quat cameraAtHit{1.0f, 0.0f, 0.0f, 0.0f};
+  bool dustShown = false;
+  auto record = Recorder(r);
+  RunFixture::Play(std::string(kStartAndHold) + "wait 9 seconds\n", 20.0, [&] {
+    ++frame;
+    record();
+    if (r.firstHit < 0.0) return;
+    engine::Transform& camera = engine::Camera::main()->transform();
+    if (hitFrame < 0) {
+      hitFrame = frame;
+      gameTimeAtHit = time();
+      cameraAtHit = camera.rotation();
+      if (engine::GameObject* dust = engine::Scene::Active()->Find("Car Hit Dust"))
+        dustShown = dust->activeInHierarchy();
+    }
+    if (frame > hitFrame && frame <= hitFrame + 12 && time() == gameTimeAtHit) ++stoppedFrames;
+    if (frame <= hitFrame + 30)
+      largestShake = std::max(largestShake, glm::degrees(glm::angle(camera.rotation() * glm::inverse(cameraAtHit))));
+  });
+  ASSERT_GE(r.firstHit, 0.0);
+  RecordProperty("hitStopFrames", std::to_string(stoppedFrames));
+  RecordProperty("largestShakeDegrees", std::to_string(largestShake));
+  EXPECT_NEAR(stoppedFrames, 6, 1) << "0.1 s of real time at 60 frames a second";
+  EXPECT_GT(largestShake, 0.5f);
+  EXPECT_LT(largestShake, 5.0f);
+  EXPECT_LT(glm::degrees(glm::angle(engine::Camera::main()->transform().rotation() * glm::inverse(cameraAtHit))), 1e-3f)
+      << "the shake dies away where it started";
+  EXPECT_TRUE(dustShown) << "a burst of dust at the contact";
+  ASSERT_EQ(haptics.pulses.size(), 1u) << "one pulse for the hit, however many carriers fall";
+  EXPECT_GT(haptics.pulses[0].strength, 0.5f);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_NEAR(r.finishedAt - r.firstHit, 1.5, 0.05) << "the loss keeps its game time";
 }
 
 }  // namespace

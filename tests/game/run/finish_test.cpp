@@ -2,12 +2,18 @@
 // victim's landing and the outcome it decides, and the delayed calls that must not outlive their
 // level.
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
 #include <string>
 
 #include "game/characters/player.h"
 #include "game/core/game_manager.h"
+#include "game/core/sound_switch.h"
+#include "game/effects/game_feel.h"
 #include "game/run/run_fixture.h"
 #include "support/recording_audio_sink.h"
+#include "support/recording_haptics_sink.h"
 #include "game/victim/victim.h"
 #include "game/victim/victim_ragdoll.h"
 
@@ -157,6 +163,123 @@ TEST_F(FinishTest, ARestartWhileTheOutcomeIsPendingLeavesTheNextLevelAlone) {
   EXPECT_EQ(level().CurrentCameraState, LevelLogic::CameraState::Walk);
   EXPECT_FALSE(level().finishLevelTween.IsSet()) << "no outcome reached the new level";
   EXPECT_EQ(GameManager::playerSavesData->Completed_Standard_Levels_Count, 0);
+}
+
+}  // namespace
+}  // namespace run_test
+
+namespace run_test {
+namespace {
+
+// The throw's slow motion, as the frames (the real clock here, 60 a second) see it.
+struct SlowMotionRecord {
+  int thrownFrame = -1;
+  float scaleAfterThrow = -1.0f;
+  int normalAgainFrame = -1;
+  float fieldOfViewAtThrow = 0.0f;
+  float fieldOfViewBeforeSplash = 0.0f;
+};
+
+TEST_F(FinishTest, TheThrowsSlowMotionLastsFourTenthsOfRealTimeAndLandsTheVictimWhereANormalThrowDoes) {
+  // The first level played twice, each time as the first game of a fresh process (a forked child
+  // that writes its figures to a file): once as shipped, once with the slow motion off.
+  const std::string script = FinishWithTaps(12) + "wait-for ReloadButton 15\n";
+  auto playInChild = [&](bool slowMotion, const std::string& file) {
+    fs::remove(fs::path(data.path()) / "savesData.json");  // the child before saved its win
+    EXPECT_EXIT(
+        {
+          ThrowRecord r;
+          SlowMotionRecord s;
+          int frame = 0;
+          auto record = Recorder(r);
+          Play(script, 70.0, [&] {
+            ++frame;
+            GameFeel* feel = GameFeel::Instance.get();
+            if (!feel) return;
+            if (!slowMotion) feel->throwTimeScale = 1.0f;
+            record();
+            if (s.thrownFrame < 0 && level().victimWasThrown()) {
+              s.thrownFrame = frame;
+              s.scaleAfterThrow = engine::Time::timeScale();
+              s.fieldOfViewAtThrow = feel->fieldOfView();
+            } else if (s.thrownFrame >= 0 && s.normalAgainFrame < 0 && engine::Time::timeScale() == 1.0f) {
+              s.normalAgainFrame = frame;
+            }
+            if (s.thrownFrame >= 0 && !level().victimCollidedWithWater())
+              s.fieldOfViewBeforeSplash = feel->fieldOfView();
+          });
+          const LoadedLevelProperties& played = GameManager::Instance->currentLevelProperties();
+          const bool won = played.currentLevelNumber == 1 && played.Player_Won;
+          std::ofstream(file) << std::setprecision(9) << won << ' ' << r.gaugeAtThrow << ' ' << r.landingX << ' '
+                              << r.waterAt - r.thrownAt << ' ' << s.scaleAfterThrow << ' '
+                              << s.normalAgainFrame - s.thrownFrame << ' ' << s.fieldOfViewAtThrow << ' '
+                              << s.fieldOfViewBeforeSplash << '\n';
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+  };
+  struct Figures {
+    bool won = false;
+    float gauge = -1.0f, landingX = 0.0f;
+    double toWater = -1.0;
+    float scaleAfterThrow = -1.0f;
+    int slowFrames = -1;
+    float fovAtThrow = 0.0f, fovBeforeSplash = 0.0f;
+  };
+  auto read = [](const std::string& file) {
+    Figures f;
+    std::ifstream(file) >> f.won >> f.gauge >> f.landingX >> f.toWater >> f.scaleAfterThrow >> f.slowFrames >>
+        f.fovAtThrow >> f.fovBeforeSplash;
+    return f;
+  };
+  playInChild(true, data.File("slowed.txt"));
+  playInChild(false, data.File("normal.txt"));
+  const Figures slowed = read(data.File("slowed.txt"));
+  const Figures normal = read(data.File("normal.txt"));
+
+  EXPECT_FLOAT_EQ(slowed.scaleAfterThrow, 0.3f);
+  EXPECT_FLOAT_EQ(normal.scaleAfterThrow, 1.0f);
+  RecordProperty("slowMotionFrames", std::to_string(slowed.slowFrames));
+  EXPECT_NEAR(slowed.slowFrames, 24, 1) << "0.4 s of real time at 60 frames a second";
+  EXPECT_LT(slowed.fovBeforeSplash, slowed.fovAtThrow - 5.0f) << "the camera closes in through the flight";
+  RecordProperty("landingXSlowed", std::to_string(slowed.landingX));
+  RecordProperty("landingXNormal", std::to_string(normal.landingX));
+  EXPECT_TRUE(slowed.won);
+  EXPECT_TRUE(normal.won);
+  EXPECT_FLOAT_EQ(slowed.gauge, normal.gauge);
+  EXPECT_NEAR(slowed.landingX, normal.landingX, 0.05f) << "slowing the clock changes nothing that happens";
+  EXPECT_NEAR(slowed.toWater, normal.toWater, 0.021) << "the splash comes at the same game time";
+}
+
+// A tap on the gauge ticks, higher as the gauge fills, and pulses the vibration once.
+TEST_F(FinishTest, EachGaugeTapTicksHigherAsTheGaugeFillsAndPulsesOnce) {
+  testing_support::RecordingAudioSink sink;
+  testing_support::RecordingHapticsSink haptics;
+  Play(FinishWithTaps(6) + "wait 5 frames\n", 60.0);
+  std::vector<float> pitches;
+  for (const auto& p : sink.played)
+    if (p.name == "gauge_tick") pitches.push_back(p.pitch);
+  ASSERT_EQ(pitches.size(), 6u);
+  for (std::size_t i = 1; i < pitches.size(); ++i) EXPECT_GT(pitches[i], pitches[i - 1]) << "tap " << i + 1;
+  EXPECT_LT(pitches.front(), 1.1f) << "the first tap, on a gauge about empty";
+  EXPECT_GT(pitches.back(), pitches.front() + 0.2f);
+  EXPECT_EQ(haptics.pulses.size(), 6u);
+  for (const auto& pulse : haptics.pulses) EXPECT_LT(pulse.strength, 0.5f) << "a light pulse";
+}
+
+TEST_F(FinishTest, WithSoundAndVibrationSwitchedOffATapGivesNothing) {
+  testing_support::RecordingAudioSink sink;
+  testing_support::RecordingHapticsSink haptics;
+  Play("wait-for StartButton\n", 5.0);
+  EXPECT_FALSE(SwitchSounds());
+  EXPECT_FALSE(SwitchHaptics());
+  EXPECT_TRUE(GameManager::playerSavesData->HapticsOff);
+  sink.played.clear();
+  // From the save, as a new start reads it.
+  Play(FinishWithTaps(12) + "wait-for ReloadButton 15\n", 70.0);
+  EXPECT_TRUE(sink.played.empty()) << "first sound: " << sink.played.front().name;
+  EXPECT_TRUE(haptics.pulses.empty()) << haptics.pulses.size() << " pulses";
+  EXPECT_TRUE(GameManager::Instance->currentLevelProperties().Player_Won);
 }
 
 }  // namespace
