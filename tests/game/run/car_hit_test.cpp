@@ -12,6 +12,7 @@
 #include "game/characters/car.h"
 #include "game/core/game_manager.h"
 #include "game/effects/game_feel.h"
+#include "game/run/frame_shots.h"
 #include "game/run/run_fixture.h"
 #include "support/recording_haptics_sink.h"
 
@@ -206,6 +207,23 @@ TEST_F(CarHitTest, TheHitStopsTheClockForATenthOfASecondShakesTheCameraThrowsDus
   EXPECT_GT(haptics.pulses[0].strength, 0.5f);
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   EXPECT_NEAR(r.finishedAt - r.firstHit, 1.5, 0.05) << "the loss keeps its game time";
+}
+
+// A frame sequence to look at (shots/feel_car_hit_*.png), a frame every 0.1 s of game time from
+// just before the car reaches the team: the hit-stop, the shake, the dust and the fall.
+TEST_F(CarHitTest, FramesOfTheCarHit) {
+  FrameShots shots;
+  HitRecord r;
+  auto record = Recorder(r);
+  RunFixture::Play(std::string(kStartAndHold) + "wait 8.4 seconds\n", 20.0, [&] {
+    record();
+    if (time() >= carDelay + 0.3) shots.Start(world, "feel_car_hit", 20);
+    shots.AfterFrame();
+  });
+  EXPECT_EQ(shots.written(), 20);
+  ASSERT_GE(r.firstHit, 0.0);
+  EXPECT_GT(r.firstHit, carDelay + 0.3) << "the sequence starts before the hit";
+  EXPECT_LT(r.firstHit, carDelay + 1.5) << "and shows it";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/sound_switch.h"
 #include "game/effects/game_feel.h"
+#include "game/run/frame_shots.h"
 #include "game/run/run_fixture.h"
 #include "support/recording_audio_sink.h"
 #include "support/recording_haptics_sink.h"
@@ -280,6 +281,49 @@ TEST_F(FinishTest, WithSoundAndVibrationSwitchedOffATapGivesNothing) {
   EXPECT_TRUE(sink.played.empty()) << "first sound: " << sink.played.front().name;
   EXPECT_TRUE(haptics.pulses.empty()) << haptics.pulses.size() << " pulses";
   EXPECT_TRUE(GameManager::Instance->currentLevelProperties().Player_Won);
+}
+
+}  // namespace
+}  // namespace run_test
+
+namespace run_test {
+namespace {
+
+// Frame sequences to look at (shots/feel_*.png), a frame every 0.1 s of game time: the throw from
+// the swing to the splash, the gauge taps, and a loss from the drop to the card.
+TEST_F(FinishTest, FramesOfTheThrowFromTheSwingToTheSplash) {
+  FrameShots shots;
+  ThrowRecord r;
+  auto record = Recorder(r);
+  Play(FinishWithTaps(12) + "wait 4 seconds\n", 60.0, [&] {
+    record();
+    if (r.armedAt > 0.0) shots.Start(world, "feel_throw", 25);
+    shots.AfterFrame();
+  });
+  EXPECT_EQ(shots.written(), 25);
+  EXPECT_GT(r.waterAt, 0.0) << "the sequence ends in the pond";
+}
+
+TEST_F(FinishTest, FramesOfTheGaugeTaps) {
+  FrameShots shots;
+  Play(std::string(kStartAndHold) + "wait-for-shown FinishShkala 40\nrelease\n", 40.0);
+  ASSERT_TRUE(shots.Start(world, "feel_gauge", 13));
+  std::string taps;
+  for (int i = 0; i < 6; ++i) taps += "press\nwait 3 frames\nrelease\nwait 9 frames\n";
+  PlayOn(taps + "wait 2 frames\n", [&] { shots.AfterFrame(); });
+  EXPECT_EQ(shots.written(), 13);
+}
+
+TEST_F(FinishTest, FramesOfALossFromTheDropToTheCard) {
+  FrameShots shots;
+  ThrowRecord r;
+  auto record = Recorder(r);
+  Play(FinishWithTaps(0) + "wait-for ReloadButton 15\nwait 0.3 seconds\n", 60.0, [&] {
+    record();
+    if (r.thrownAt > 0.0 && time() >= r.thrownAt + 0.3) shots.Start(world, "feel_loss", 45);
+    shots.AfterFrame();
+  });
+  EXPECT_EQ(shots.written(), 45);
 }
 
 }  // namespace
