@@ -15,7 +15,12 @@
 #include "game/run/run_fixture.h"
 #include "support/recording_audio_sink.h"
 #include "support/recording_haptics_sink.h"
+#include "engine/core/scene.h"
+#include "engine/ui/rect_transform.h"
+#include "game/ui/ui_gameplay_screen.h"
+#include "game/ui/ui_manager.h"
 #include "game/victim/victim.h"
+#include "game/victim/water_trigger.h"
 #include "game/victim/victim_ragdoll.h"
 
 namespace run_test {
@@ -324,6 +329,37 @@ TEST_F(FinishTest, FramesOfALossFromTheDropToTheCard) {
     shots.AfterFrame();
   });
   EXPECT_EQ(shots.written(), 45);
+}
+
+}  // namespace
+}  // namespace run_test
+
+namespace run_test {
+namespace {
+
+// The gauge's mark: how full reaches the pond, from the bed's place and the throw's figures (a
+// gauge of 0.4 drops the victim beside the bed, a full one throws it at least 3.2 m: the table
+// above). The first level's pond begins 2 m left of the bed.
+TEST_F(FinishTest, TheGaugeMarksHowFullReachesThePondOfTheLevel) {
+  Play("wait-for StartButton\n", 10.0);
+  ASSERT_TRUE(GameFeel::Instance);
+  const float enough = GameFeel::Instance->EnoughShkalaPercent();
+  RecordProperty("enoughShkala", std::to_string(enough));
+  EXPECT_GT(enough, 0.6f) << "the table's 8 taps (a gauge of about 0.4) lose";
+  EXPECT_LT(enough, 0.9f) << "a full gauge wins";
+  const UI_GameplayScreen& screen = *UIManager::Instance->ui_GameplayScreen;
+  ASSERT_TRUE(screen.shkalaEnoughMark && screen.newShkalaFill);
+  const engine::RectTransform* markRect = screen.shkalaEnoughMark.get();
+  const engine::RectTransform* fillRect = screen.newShkalaFill->rectTransform();
+  EXPECT_NEAR(markRect->anchoredPosition.x, fillRect->anchoredPosition.x + (enough - 0.5f) * fillRect->sizeDelta.x,
+              1e-3f);
+
+  // Moved 1.5 m further from the bed, the pond needs more.
+  std::vector<WaterTrigger*> ponds;
+  engine::Scene::Active()->FindObjectsOfType(ponds);
+  ASSERT_FALSE(ponds.empty());
+  for (WaterTrigger* pond : ponds) pond->transform().SetPosition(pond->transform().position() - glm::vec3(1.5f, 0, 0));
+  EXPECT_NEAR(GameFeel::Instance->EnoughShkalaPercent(), std::min(1.0f, enough + 0.6f * 1.5f / 3.2f), 0.02f);
 }
 
 }  // namespace
