@@ -364,3 +364,23 @@ TEST_F(FinishTest, TheGaugeMarksHowFullReachesThePondOfTheLevel) {
 
 }  // namespace
 }  // namespace run_test
+
+namespace run_test {
+namespace {
+
+TEST_F(FinishTest, TheFieldOfViewWidensWithTheRunsSpeedAndNarrowsAsTheTeamSlows) {
+  float atStart = 0.0f, running = 0.0f;
+  Play(std::string(kStartAndHold) + "wait 4 seconds\n", 10.0, [&] {
+    if (GameFeel::Instance && atStart == 0.0f) atStart = GameFeel::Instance->fieldOfView();
+  });
+  running = GameFeel::Instance->fieldOfView();
+  PlayOn("release\nwait 4 seconds\n");
+  const float stopped = GameFeel::Instance->fieldOfView();
+  RecordProperty("fieldOfViewRunning", std::to_string(running));
+  EXPECT_GT(running, atStart + 3.0f) << "a few degrees wider at speed";
+  EXPECT_LE(running, atStart + GameFeel::Instance->runFieldOfViewDegrees + 0.01f);
+  EXPECT_LT(stopped, running - 2.0f) << "narrower again once the team has slowed";
+}
+
+}  // namespace
+}  // namespace run_test
