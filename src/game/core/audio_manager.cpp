@@ -31,7 +31,8 @@ void AudioManager::GameOverSound(const glm::vec3& /*position*/) const {
 }
 
 void AudioManager::PlayButtonPress() const { Play(buttonPress, 0.6f); }
-void AudioManager::PlayStep(const glm::vec3&, float pitch) const { Play(step, 0.35f, pitch); }
+// Eight feet land many times a second: each step is quiet.
+void AudioManager::PlayStep(const glm::vec3&, float pitch) const { Play(step, 0.25f, pitch); }
 void AudioManager::PlayCarPassing(const glm::vec3&) const { Play(carPass, 0.5f); }
 void AudioManager::PlayCarHit(const glm::vec3&) const { Play(carHit); }
 void AudioManager::PlaySplash(const glm::vec3&) const { Play(splash); }

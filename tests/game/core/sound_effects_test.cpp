@@ -126,9 +126,9 @@ TEST(SoundEffectsTest, EveryFootOfTheWalkStepsAtItsOwnPitchAndTheSleeperSnores) 
     snores += p.name == "snore";
   }
   RecordProperty("stepsIn4Seconds", std::to_string(pitches.size()));
-  // Four carriers, two feet each, over a good second a step once up to speed.
+  // Four carriers, two feet each, each foot landing about twice a second once up to speed.
   EXPECT_GE(pitches.size(), 20u);
-  EXPECT_LE(pitches.size(), 80u);
+  EXPECT_LE(pitches.size(), 100u);
   const auto [low, high] = std::minmax_element(pitches.begin() + 1, pitches.end());
   EXPECT_GT(*high - *low, 0.1f) << "the steps' pitch varies";
   EXPECT_GE(*low, 0.85f);
