@@ -20,6 +20,10 @@ class Time {
   static float timeScale() { return state().timeScale; }
   static void SetTimeScale(float scale) { state().timeScale = scale > 0.0f ? scale : 0.0f; }
   static bool inFixedStep() { return state().inFixedStep; }
+  // How fast game time runs against real time (1 normal, 0.3 a slow motion, 0 a hit-stop). It
+  // only spaces the same fixed steps out in real time: what happens does not change.
+  static float timeScale() { return state().timeScale; }
+  static void SetTimeScale(float scale) { state().timeScale = scale < 0.0f ? 0.0f : scale; }
 
   struct State {
     double time = 0.0;
@@ -28,6 +32,7 @@ class Time {
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
     float fixedDeltaTime = 0.02f;
+    float timeScale = 1.0f;
     int frameCount = 0;
     long long stepCount = 0;
     float timeScale = 1.0f;

@@ -25,6 +25,8 @@ class GameKeys {
   static Event<>& quit() { return state().quit; }
   static Event<>& soundSwitch() { return state().soundSwitch; }
   static Event<>& keepReplay() { return state().keepReplay; }
+  static Event<>& musicSwitch() { return state().musicSwitch; }
+  static Event<>& hapticsSwitch() { return state().hapticsSwitch; }
 
   static bool BigButtonHeld();
 
@@ -40,7 +42,7 @@ class GameKeys {
  private:
   struct State {
     Event<> bigButtonDown, bigButtonUp, mainButtonTap, restart, debugPanel, screenshot, creativesHand, quit, soundSwitch,
-        keepReplay;
+        musicSwitch, hapticsSwitch, keepReplay;
     bool textEntry = false;
   };
   static State& state() {

@@ -127,6 +127,8 @@ void GameKeys::Dispatch() {
   if (Input::GetKeyDown(Key::Escape)) s.quit.Invoke();
   if (s.textEntry) return;
   if (Input::GetKeyDown(Key::M)) s.soundSwitch.Invoke();
+  if (Input::GetKeyDown(Key::N)) s.musicSwitch.Invoke();
+  if (Input::GetKeyDown(Key::V)) s.hapticsSwitch.Invoke();
   if (const Runtime* runtime = Runtime::TryGet(); runtime && runtime->paused()) {
     // Letting go is always passed on, so a button held into the pause is not stuck after it.
     if (Input::GetKeyUp(Key::Space)) s.bigButtonUp.Invoke();

@@ -76,6 +76,10 @@ class GameplaySettings {
   glm::vec3 finishCameraOffset{0.0f};
   glm::vec3 finishCameraRotation{0.0f};   // world Euler angles, degrees
   engine::AssetRef<engine::Template> waterSplashFX;  // a particle-effect template; may be empty
+  // Dust thrown up where a car hits a carrier (through the particle pool), and where a foot lands
+  // in a fast run (one effect in world space that each landing restarts); either may be empty.
+  engine::AssetRef<engine::Template> carHitDustFX;
+  engine::AssetRef<engine::Template> footDustFX;
   std::vector<SceneColors> sceneColors;
   engine::AssetRef<DebugLevelSO> debugLevel;
   int bonusLevelEvery = 0;                // 0 or less: no bonus levels
@@ -132,6 +136,8 @@ class GameplaySettings {
     t.Field("finishCameraOffset", &GameplaySettings::finishCameraOffset).Doc("units", "the camera's place at the finish");
     t.Field("finishCameraRotation", &GameplaySettings::finishCameraRotation).Doc("degrees", "the camera's world Euler angles at the finish");
     t.Field("waterSplashFX", &GameplaySettings::waterSplashFX).Doc("", "the particle effect of a splash (a template); may be empty");
+    t.Field("carHitDustFX", &GameplaySettings::carHitDustFX).Doc("", "the particle effect of a car hit's dust (a template); may be empty");
+    t.Field("footDustFX", &GameplaySettings::footDustFX).Doc("", "the particle effect of the dust at a running foot (a template); may be empty");
     t.Field("sceneColors", &GameplaySettings::sceneColors).Doc("", "the colour presets (fog and world colours) a level's colorSchemeIndex picks from");
     t.Field("debugLevel", &GameplaySettings::debugLevel).Doc("", "the debug panel's level asset");
     t.Field("bonusLevelEvery", &GameplaySettings::bonusLevelEvery).Doc("levels", "a bonus level after this many won standard levels; 0 or less: none");

@@ -9,6 +9,7 @@
 #include "game/characters/spectator.h"
 #include "game/characters/stratcher.h"
 #include "game/core/game_manager.h"
+#include "game/effects/game_feel.h"
 #include "game/victim/victim.h"
 
 namespace {
@@ -41,6 +42,7 @@ void LevelLogic::Awake() {
   if (!stratcher_) engine::Log::Warning("LEVEL HAS NO BED!");
   if (!victim_) engine::Log::Warning("LEVEL HAS NO VICTIM!");
   if (!finishTransform) engine::Log::Warning("LEVEL HAS NO FINISH!");
+  GameFeel::AddTo(gameObject());
 }
 
 const char* LevelLogic::PhaseName(CameraState phase) {

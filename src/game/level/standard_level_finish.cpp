@@ -11,6 +11,7 @@
 #include "game/victim/victim.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_settings.h"
+#include "game/effects/game_feel.h"
 #include "game/level/standard_level_logic.h"
 #include "game/ui/ui_gameplay_screen.h"
 
@@ -69,8 +70,11 @@ engine::Sequence StandardLevelLogic::_IncreaseFinishIndicator() {
 }
 
 void StandardLevelLogic::OnFinishGaugePress() {
-  if (GameManager::Instance && GameManager::Instance->currentControlState == GameManager::ControlState::TapOn)
+  if (GameManager::Instance && GameManager::Instance->currentControlState == GameManager::ControlState::TapOn) {
     engine::Sequences::Start(_IncreaseFinishIndicator(), engine::SequenceStep::Frame, &gameObject());
+    if (GameFeel::Instance) GameFeel::Instance->OnGaugeTap(finishShkalaPercent_);
+    if (auto* screen = GameplayScreen()) screen->PopFinishShkala();
+  }
 }
 
 void StandardLevelLogic::ThrowVictim() {
@@ -79,6 +83,7 @@ void StandardLevelLogic::ThrowVictim() {
   SetPhase(CameraState::VictimWasThrown);
   if (_stratcher()) _stratcher()->DestroyHandsJoints();
   if (_victim()) _victim()->ThrowVictim();
+  if (GameFeel::Instance) GameFeel::Instance->OnThrow();
   engine::Tweens::DelayedCall(0.7f, [this] {
     for (auto& player : players())
       if (player) player->BedWasThrown();

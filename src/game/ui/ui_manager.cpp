@@ -2,13 +2,16 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/scene.h"
+#include "engine/tween/tweens.h"
 #include "game/core/game_manager.h"
+#include "game/effects/game_feel.h"
 #include "game/level/level_logic.h"
 #include "game/ui/ui_creatives_hand.h"
 #include "game/ui/ui_finish_screen.h"
 #include "game/ui/ui_gameplay_screen.h"
 #include "game/ui/ui_launch_screen.h"
 #include "game/ui/ui_scenes_transition.h"
+#include "game/ui/screen_level.h"
 
 void UIManager::Awake() {
   // A second manager (one placed in a scene while a live one exists) gives way to the live one.
@@ -75,10 +78,26 @@ void UIManager::RestartButton() {
 void UIManager::ShowFinishScreen() {
   if (ui_GameplayScreen) ui_GameplayScreen->HideScreen();
   if (ui_FinishScreen) ui_FinishScreen->ShowScreen();
-  CreditEarnedCurrency();
+  SaveEarnedCurrency();
 }
 
-void UIManager::CreditEarnedCurrency() {
+void UIManager::ShowFinishScreenAfterTheOutcome() {
+  const LoadedLevelProperties& level = ScreenLevel::Current();
+  if (level.Player_Won && GameFeel::Instance) GameFeel::Instance->OnWin();
+  LevelLogic* logic = LevelLogic::Instance.get();
+  if (level.Type == LoadedLevelProperties::LevelType::Bonus || !logic) {
+    ShowFinishScreen();
+    return;
+  }
+  if (ui_GameplayScreen) ui_GameplayScreen->HideScreen();
+  SaveEarnedCurrency();
+  engine::Ref<UI_FinishScreen> finish = ui_FinishScreen;
+  engine::Tweens::DelayedCall(kHoldBeforeCard, [finish] {
+    if (finish) finish->ShowScreen();
+  }).SetLink(logic->gameObject());
+}
+
+void UIManager::SaveEarnedCurrency() {
   if (GameManager::playerSavesData)
     GameManager::playerSavesData->Currency_Amount = SaturatingAdd(GameManager::playerSavesData->Currency_Amount, earnedCurrency);
   GameManager::SavePlayer();

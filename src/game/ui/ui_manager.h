@@ -44,9 +44,12 @@ class UIManager : public engine::Component {
   void GameplayButtonUp();
   void RestartButton();
   void ShowFinishScreen();
-  // Adds the level's earned currency to the save and saves: the finish screen does it as it
-  // shows, and a level ended without its screen (a restart) does it directly.
-  void CreditEarnedCurrency();
+  // The level's end as the game plays it: the gameplay screen goes and the earnings are saved at
+  // once, but a standard level's result card waits kHoldBeforeCard seconds, so the outcome (the
+  // victim getting up and the carriers' fright, or the victim treading water) plays out in view.
+  // A level left before then shows no card.
+  void ShowFinishScreenAfterTheOutcome();
+  static constexpr float kHoldBeforeCard = 1.5f;
   void ReloadSceneButton();
   void ResetAllScreens();
 
@@ -89,6 +92,10 @@ class UIManager : public engine::Component {
     t.Method("RestartButton", &UIManager::RestartButton);
     t.Method("ReloadSceneButton", &UIManager::ReloadSceneButton);
   }
+
+ private:
+  // Adds the level's earnings to the saved total and writes the save file.
+  void SaveEarnedCurrency();
 };
 
 namespace engine {

@@ -48,6 +48,7 @@ PlayerSavesData PlayedRecord() {
   d.Currency_Amount = 1250;
   d.Collected_Keys = 2;
   d.AudioOn = false;
+  d.HapticsOff = true;
   return d;
 }
 
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                      R"("Failed_Levels_Count":0,"Current_Level_Index":0,"Previous_Standard_Level_Name":"",)"
                      R"("Get_Level_From_Random_List":false,"Color_Preset_Selected":false,)"
                      R"("Current_Color_Preset_Index":0,"Previous_Color_Preset_Index":-1,"Currency_Amount":0,)"
-                     R"("Collected_Keys":0,"AudioOn":true})"},
+                     R"("Collected_Keys":0,"AudioOn":true,"MusicOff":false,"HapticsOff":false})"},
         FileTextCase{"PlayedRecord", PlayedRecord(),
                      R"({"App_Version":"0.1","Started_Levels_Count":12,"Completed_Standard_Levels_Count":7,)"
                      R"("Completed_Bonus_Levels_Count":1,"Standard_Levels_Completed_After_Bonus":3,)"
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"Previous_Standard_Level_Name\":\"Bridge \\\"B\\\" \xC3\xBC\","
                      R"("Get_Level_From_Random_List":true,"Color_Preset_Selected":true,)"
                      R"("Current_Color_Preset_Index":3,"Previous_Color_Preset_Index":1,"Currency_Amount":1250,)"
-                     R"("Collected_Keys":2,"AudioOn":false})"}),
+                     R"("Collected_Keys":2,"AudioOn":false,"MusicOff":false,"HapticsOff":true})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveSystemTest, SavingThenLoadingGivesBackEveryMember) {
@@ -156,10 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("Current_Level_Index":2,"Previous_Standard_Level_Name":"Bridge \"B\" \u00fc",)"
                  R"("Get_Level_From_Random_List":true,"Color_Preset_Selected":true,"Current_Color_Preset_Index":3,)"
                  R"("Previous_Color_Preset_Index":1,"Currency_Amount":1250,"Collected_Keys":2,"AudioOn":false,)"
-                 R"("Nested":{"AudioOn":true},"Old_Field":null})",
+                 R"("HapticsOff":true,"Nested":{"AudioOn":true},"Old_Field":null})",
                  PlayedRecord()},
         LoadCase{"ReorderedAndIndentedMembers",
-                 "{\n  \"AudioOn\": false,\n  \"Collected_Keys\": 2,\n  \"Currency_Amount\": 1250,\n"
+                 "{\n  \"HapticsOff\": true,\n  \"AudioOn\": false,\n  \"Collected_Keys\": 2,\n  \"Currency_Amount\": 1250,\n"
                  "  \"Previous_Color_Preset_Index\": 1,\n  \"Current_Color_Preset_Index\": 3,\n"
                  "  \"Color_Preset_Selected\": true,\n  \"Get_Level_From_Random_List\": true,\n"
                  "  \"Previous_Standard_Level_Name\": \"Bridge \\\"B\\\" \xC3\xBC\",\n  \"Current_Level_Index\": 2,\n"
