@@ -79,6 +79,10 @@ void Runtime::RunFrame(float unscaledDelta) {
   if (!(unscaledDelta >= 0.0f)) unscaledDelta = 0.0f;  // negative or NaN: a clock that went back
   t.unscaledDeltaTime = unscaledDelta;
   t.unscaledTime += unscaledDelta;
+  if (t.timeScaleEndsAt >= 0.0 && t.unscaledTime >= t.timeScaleEndsAt) {
+    t.timeScale = 1.0f;
+    t.timeScaleEndsAt = -1.0;
+  }
   if (paused_) {
     t.deltaTime = 0.0f;
     for (auto& m : modules_) m.module->InputEvents();

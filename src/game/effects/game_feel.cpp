@@ -76,10 +76,7 @@ void GameFeel::OnDestroy() {
   engine::Time::SetTimeScale(1.0f);
 }
 
-void GameFeel::ScaleTime(float scale, float realSeconds) {
-  engine::Time::SetTimeScale(scale);
-  scaledUntilReal_ = engine::Time::unscaledTime() + realSeconds;
-}
+void GameFeel::ScaleTime(float scale, float realSeconds) { engine::Time::SetTimeScale(scale, realSeconds); }
 
 void GameFeel::OnThrow() {
   if (thrown_) return;
@@ -131,10 +128,6 @@ void GameFeel::OnSplash() { engine::Haptics::Pulse(0.6f, 80); }
 void GameFeel::OnWin() { engine::Haptics::Pulse(1.0f, 220); }
 
 void GameFeel::Update() {
-  if (scaledUntilReal_ > 0.0 && engine::Time::unscaledTime() >= scaledUntilReal_) {
-    scaledUntilReal_ = 0.0;
-    engine::Time::SetTimeScale(1.0f);
-  }
   UpdateFieldOfView();
   UpdateSnore();
 }

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/time.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -56,7 +57,7 @@ class GameFeel : public engine::Component {
   float EnoughShkalaPercent() const;
 
   float fieldOfView() const { return camera_ ? camera_->fieldOfView : 0.0f; }
-  bool slowMotion() const { return scaledUntilReal_ > 0.0; }
+  bool slowMotion() const { return engine::Time::timeScale() != 1.0f; }
 
   template <class Table>
   static void Fields(Table& t) {
@@ -87,7 +88,6 @@ class GameFeel : public engine::Component {
   engine::Ref<engine::Camera> camera_;
   engine::Ref<engine::ParticleSystem> footDust_;
   float baseFieldOfView_ = 60.0f;
-  double scaledUntilReal_ = 0.0;
   bool thrown_ = false;
   bool carHit_ = false;
   double shakeStartReal_ = -1.0;

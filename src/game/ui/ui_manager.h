@@ -93,8 +93,8 @@ class UIManager : public engine::Component {
     t.Method("ReloadSceneButton", &UIManager::ReloadSceneButton);
   }
 
- private:
-  // Adds the level's earnings to the saved total and writes the save file.
+  // Adds the level's earnings to the saved total and writes the save file: as the finish is shown,
+  // and for a level ended without its screen (a restart while the outcome was on its way).
   void SaveEarnedCurrency();
 };
 
