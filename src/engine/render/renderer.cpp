@@ -76,6 +76,7 @@ uniform sampler2D uTex;
 uniform float uGloss;
 uniform float uRim;
 uniform float uEdge;
+uniform float uSheen;
 uniform int uUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -113,6 +114,9 @@ void main() {
     float rim = smoothstep(0.86, 0.99, max(fromCentre.x, fromCentre.y));
     lit = mix(lit, uFogColor.rgb * 1.05, uRim * grazing);
     lit = mix(lit, vec3(0.97), uEdge * rim);
+    // Ice and glass: two light diagonal streaks across the surface, as a polished sheet shows.
+    float streaks = 0.65 * exp(-pow((vUv.x + vUv.y - 0.8) * 5.0, 2.0)) + 0.45 * exp(-pow((vUv.x + vUv.y - 1.2) * 14.0, 2.0));
+    lit = mix(lit, vec3(0.98), uSheen * streaks);
     color = Shoulder(lit);
   }
   fragColor = vec4(ApplyFog(color, vWorld), albedo.a);
@@ -243,7 +247,7 @@ Renderer::Renderer() {
           u(litProgram_, "uUnlit"),      u(litProgram_, "uLightDir"),     u(litProgram_, "uLightColor"),
           u(litProgram_, "uAmbient"),    u(litProgram_, "uCameraPos"),    u(litProgram_, "uFogMode"),
           u(litProgram_, "uFogColor"),   u(litProgram_, "uFogParams"),    u(litProgram_, "uAmbientGround"),
-          u(litProgram_, "uRim"),        u(litProgram_, "uEdge")};
+          u(litProgram_, "uRim"),        u(litProgram_, "uEdge"),         u(litProgram_, "uSheen")};
   part_ = {u(particleProgram_, "uViewProj"), u(particleProgram_, "uTex"),      u(particleProgram_, "uCameraPos"),
            u(particleProgram_, "uFogMode"),  u(particleProgram_, "uFogColor"), u(particleProgram_, "uFogParams")};
 
@@ -369,6 +373,13 @@ void Renderer::RenderFrame(int width, int height) {
   ui_->Draw(width, height);
   stats_.uiVertices = ui_->vertexCount();
   stats_.uiBatches = ui_->batchCount();
+  if (view_.valid) {
+    // Overlay effects (the win confetti) go over the UI, in the 3D view's projection.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    DrawParticles(view_.viewProj, view_.right, view_.up, view_.camPos, true);
+    glBindVertexArray(0);
+  }
 }
 
 void Renderer::DrawScene(int width, int height) {
@@ -378,10 +389,12 @@ void Renderer::DrawScene(int width, int height) {
       warnedNoCamera_ = true;
       Log::Warning("no enabled Camera on an object tagged \"MainCamera\": the 3D view stays black");
     }
+    view_.valid = false;
     ClearFrame(width, height, glm::vec4(0, 0, 0, 1));
     return;
   }
   warnedNoCamera_ = false;
+  view_.valid = false;
   ClearFrame(width, height, cam->backgroundColor);
   const float aspect = float(width) / float(std::max(height, 1));
   const glm::mat4 view = cam->ViewMatrix();
@@ -429,6 +442,7 @@ void Renderer::DrawScene(int width, int height) {
     glUniform1f(lit_.gloss, m ? m->GetFloat(Material::kGlossiness, 0.0f) : 0.0f);
     glUniform1f(lit_.rim, m ? m->GetFloat(Material::kRim, 0.0f) : 0.0f);
     glUniform1f(lit_.edge, m ? m->GetFloat(Material::kEdgeFoam, 0.0f) : 0.0f);
+    glUniform1f(lit_.sheen, m ? m->GetFloat(Material::kSheen, 0.0f) : 0.0f);
     glUniform1i(lit_.unlit, m && m->shader == MaterialShader::Unlit ? 1 : 0);
     const Texture* tex = m ? m->mainTexture() : nullptr;
     gl::BindTexture(tex ? *tex : *white_, 0);
@@ -463,7 +477,8 @@ void Renderer::DrawScene(int width, int height) {
   if (RenderSettings::contactShadows) DrawShadows(viewProj, camPos);
 
   const glm::mat3 camRot = glm::mat3_cast(cam->transform().rotation());
-  DrawParticles(viewProj, camRot[0], camRot[1], camPos);
+  view_ = {true, viewProj, camRot[0], camRot[1], camPos};
+  DrawParticles(viewProj, camRot[0], camRot[1], camPos, false);
   glBindVertexArray(0);
 }
 
@@ -551,15 +566,15 @@ void Renderer::DrawShadows(const glm::mat4& viewProj, const glm::vec3& camPos) {
   glDisable(GL_BLEND);
 }
 
-void Renderer::DrawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up,
-                             const glm::vec3& camPos) {
+void Renderer::DrawParticles(const glm::mat4& viewProj, const glm::vec3& viewRight, const glm::vec3& viewUp,
+                             const glm::vec3& camPos, bool overlay) {
   const auto& systems = ParticleSystem::All();
   if (systems.empty()) return;
   glUseProgram(particleProgram_);
   glUniformMatrix4fv(part_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform3fv(part_.cameraPos, 1, glm::value_ptr(camPos));
   const glm::vec3 fogParams(RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-  glUniform1i(part_.fogMode, FogModeIndex());
+  glUniform1i(part_.fogMode, overlay ? 0 : FogModeIndex());
   glUniform4fv(part_.fogColor, 1, glm::value_ptr(RenderSettings::fogColor));
   glUniform3fv(part_.fogParams, 1, glm::value_ptr(fogParams));
   glUniform1i(part_.tex, 0);
@@ -572,7 +587,11 @@ void Renderer::DrawParticles(const glm::mat4& viewProj, const glm::vec3& right, 
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
   for (const ParticleSystem* s : systems) {
     const int n = s->particleCount();
-    if (n == 0) continue;
+    if (n == 0 || s->renderer.overlay != overlay) continue;
+    const bool flat = s->renderer.alignment == ParticleAlignment::Horizontal;
+    const glm::vec3 right = flat ? glm::vec3(1, 0, 0) : viewRight, up = flat ? glm::vec3(0, 0, 1) : viewUp;
+    const float spin = glm::radians(s->renderer.spin);
+    const auto& palette = s->renderer.colors;
     const Material* m = s->material.get();
     const glm::vec4 tint = m ? m->color() : glm::vec4(1.0f);
     const Texture* tex = m && m->mainTexture() ? m->mainTexture() : softDot_.get();
@@ -582,8 +601,16 @@ void Renderer::DrawParticles(const glm::mat4& viewProj, const glm::vec3& right, 
       const Particle& p = ps[i];
       const glm::vec3 c = s->ParticleWorldPosition(p);
       const float h = s->ParticleSize(p) * 0.5f;
-      const glm::vec4 color = s->ParticleColor(p) * tint;
-      const glm::vec3 r = right * h, u = up * h;
+      glm::vec4 color = s->ParticleColor(p) * tint;
+      if (!palette.empty()) color *= palette[std::min(std::size_t(p.seed * float(palette.size())), palette.size() - 1)];
+      glm::vec3 r = right * h, u = up * h;
+      if (spin != 0.0f) {
+        const float a = (p.seed * 2.0f - 1.0f) * spin * p.age;
+        const float c = std::cos(a), sn = std::sin(a);
+        const glm::vec3 turnedR = r * c + u * sn;
+        u = u * c - r * sn;
+        r = turnedR;
+      }
       ParticleVertex* v = &particleVertices_[std::size_t(i) * 4];
       v[0] = {c - r - u, {0, 0}, color};
       v[1] = {c + r - u, {1, 0}, color};

@@ -51,14 +51,21 @@ class Renderer {
   void DrawSky(const class Camera& cam, const glm::mat4& viewProj);
   // Every blob shadow on whatever lies below its object.
   void DrawShadows(const glm::mat4& viewProj, const glm::vec3& camPos);
+  // The particles of the 3D scene, or (overlay) those drawn over the UI.
   void DrawParticles(const glm::mat4& viewProj, const glm::vec3& camRight, const glm::vec3& camUp,
-                     const glm::vec3& camPos);
+                     const glm::vec3& camPos, bool overlay);
 
   GLuint litProgram_ = 0, particleProgram_ = 0;
   struct LitUniforms {
     GLint model, normalMatrix, viewProj, color, tex, gloss, unlit, lightDir, lightColor, ambient, cameraPos, fogMode,
-        fogColor, fogParams, ambientGround, rim, edge;
+        fogColor, fogParams, ambientGround, rim, edge, sheen;
   } lit_{};
+  // The frame's view, kept for the overlay particles drawn after the UI.
+  struct View {
+    bool valid = false;
+    glm::mat4 viewProj{1.0f};
+    glm::vec3 right{1, 0, 0}, up{0, 1, 0}, camPos{0.0f};
+  } view_;
   GLuint shadowProgram_ = 0, skyProgram_ = 0;
   struct ShadowUniforms {
     GLint viewProj, cameraPos, fogMode, fogColor, fogParams;

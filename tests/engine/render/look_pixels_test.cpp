@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/particles/particle_system.h"
 #include "engine/physics/physics.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
@@ -181,6 +182,50 @@ TEST_F(LookPixels, TheSkyDeepensFromTheHorizonUpwards) {
   EXPECT_LT(top[0], low[0] - 20) << "deeper overhead";
   EXPECT_GE(top[2], top[0]) << "keeping the hue";
   EXPECT_TRUE(testing_support::PixelNear(low, 0.75f, 0.89f, 0.96f)) << "the background's colour at the horizon";
+}
+
+ParticleSystem& OneParticle(testing_support::TestWorld& world, const glm::vec3& at) {
+  ParticleSystem& ps = testing_support::StillParticles(world, at, 1);
+  ps.material = AssetRef<Material>("", Material::Create({1, 1, 1, 1}, MaterialShader::Unlit));
+  return ps;
+}
+
+TEST_F(LookPixels, AnOverlayEffectShowsOverTheUiAndTakesItsColourFromThePalette) {
+  world().Spawn(R"({ "name": "Cam", "tag": "MainCamera",
+      "components": [ { "type": "Camera", "fieldOfView": 60, "backgroundColor": [0, 0, 0, 1] } ] })");
+  // A dimmer over the whole screen, as the finish screen has.
+  world().Spawn(R"({ "name": "Ui", "components": [ { "type": "Canvas" }, { "type": "RectTransform" } ],
+      "children": [ { "name": "Dimmer", "components": [
+        { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+        { "type": "Image", "color": [0, 0, 0.5, 1] } ] } ] })");
+  ParticleSystem& behind = OneParticle(world(), {-1.2f, 0, 6});
+  ParticleSystem& over = OneParticle(world(), {1.2f, 0, 6});
+  over.renderer.overlay = true;
+  over.renderer.colors = {{1, 0, 0, 1}};
+  RenderFrame();
+  ASSERT_EQ(behind.particleCount(), 1);
+  const glm::vec3 a = Camera::main()->WorldToScreenPoint({-1.2f, 0, 6}), b = Camera::main()->WorldToScreenPoint({1.2f, 0, 6});
+  EXPECT_TRUE(testing_support::PixelNear(Pixel(int(a.x), int(a.y)), 0, 0, 0.5f)) << "the dimmer hides a scene effect";
+  EXPECT_TRUE(testing_support::PixelNear(Pixel(int(b.x), int(b.y)), 1, 0, 0)) << "the overlay effect shows over it, red";
+}
+
+TEST_F(LookPixels, AHorizontalEffectLiesFlatAndAViewOneFacesTheCamera) {
+  LookDown().backgroundColor = {0, 0, 0, 1};  // 45 degrees down: a flat square shows shorter than it is wide
+  auto extent = [&](bool flat) {
+    ParticleSystem& ps = OneParticle(world(), {0, 0, 0});
+    ps.renderer.alignment = flat ? ParticleAlignment::Horizontal : ParticleAlignment::View;
+    RenderFrame();
+    int wide = 0, tall = 0;
+    const glm::vec3 c = Camera::main()->WorldToScreenPoint({0, 0, 0});
+    for (int x = 0; x < kWidth; ++x) wide += Pixel(x, int(c.y))[0] > 128;
+    for (int y = 0; y < kHeight; ++y) tall += Pixel(int(c.x), y)[0] > 128;
+    ps.gameObject().SetActive(false);
+    return std::pair{wide, tall};
+  };
+  const auto [viewWide, viewTall] = extent(false);
+  const auto [flatWide, flatTall] = extent(true);
+  EXPECT_NEAR(viewTall, viewWide, 3) << "a billboard is square on screen";
+  EXPECT_LT(flatTall, flatWide * 8 / 10) << "a flat one is foreshortened";
 }
 
 }  // namespace

@@ -118,12 +118,12 @@ release
 wait 9 frames
 wait 0.5 seconds
 screenshot throw.png
-wait 0.5 seconds
+wait 0.55 seconds
 screenshot splash.png
-wait 1.5 seconds
-screenshot treading.png
 wait-for ReloadButton 10
 screenshot win.png
+wait 3 seconds
+screenshot treading.png
 wait 2 frames
 tap ReloadButton
 wait-for-reload
