@@ -11,6 +11,8 @@
 #include "engine/content/check_content.h"
 #include "engine/content/content_error.h"
 #include "engine/content/registry.h"
+#include "engine/render/render_settings.h"
+#include "game/debug/development_start.h"
 #include "game/tools/tool_command.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
     std::fputs(VersionText(), stdout);
     return 0;
   }
+  DevelopmentStart::enabled = options->dev;
+  if (options->multisample) engine::RenderSettings::multisampleCount = *options->multisample;
   if (!options->contentDir.empty()) {
     std::error_code ec;
     if (!std::filesystem::is_directory(options->contentDir, ec)) {

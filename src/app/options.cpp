@@ -10,7 +10,7 @@
 const char* UsageText() {
   return "usage: bedlam [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR]\n"
          "              [--content DIR] [--scene NAME|PATH] [--screenshot FILE.png] [--script FILE]\n"
-         "              [--window-size WxH] [--frame-times LIST]\n"
+         "              [--window-size WxH] [--frame-times LIST] [--dev] [--multisample N]\n"
          "       bedlam [--headless] --replay FILE [--frame-times LIST]\n"
          "       bedlam --headless --autoplay [--level FILE]... [--data-dir DIR] [--seed N]\n"
          "       bedlam [--autoplay] --level FILE   (one level in a window, reloaded on every edit)\n"
@@ -122,6 +122,16 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       o.autoplay = true;
     } else if (arg == "--level") {
       if (!value(o.levels.emplace_back())) return std::nullopt;
+    } else if (arg == "--dev") {
+      o.dev = true;
+    } else if (arg == "--multisample") {
+      long long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || (n != 1 && n != 2 && n != 4 && n != 8)) {
+        error = "--multisample needs 1, 2, 4 or 8 samples a pixel, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.multisample = int(n);
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--version") {

@@ -28,6 +28,11 @@ struct AppOptions {
   std::string replay;
   bool help = false;
   bool version = false;
+  // --dev: a development start: the frame-rate label, the "DBG" button and F1's debug panel.
+  bool dev = false;
+  // --multisample N: samples per pixel (1 switches multisampling off); the context may give fewer.
+  // Without it: 4 on a GPU, none on a software rasteriser.
+  std::optional<int> multisample;
 };
 
 // Parses argv; on a bad argument returns nullopt and fills `error`.

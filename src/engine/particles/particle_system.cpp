@@ -85,7 +85,9 @@ const std::vector<ParticleSystem*>& ParticleSystem::All() { return Systems(); }
 void ParticleSystem::OnEnable() {
   index_ = Systems().size();
   Systems().push_back(this);
-  if (rng_ == 0) {
+  if (rng_ == 0 && main.randomSeed != 0) {
+    rng_ = std::uint32_t(main.randomSeed) * 2654435761u | 1u;
+  } else if (rng_ == 0) {
     SeedCounter() = SeedCounter() * 1664525u + 1013904223u;
     rng_ = SeedCounter() | 1u;
   }
@@ -188,6 +190,8 @@ void ParticleSystem::Emit(int n) {
     p.lifetime = std::max(Sample(main.startLifetime), 1e-3f);
     p.size = Sample(main.startSize);
     p.color = main.startColor;
+    // From the generator's state without advancing it: the effect's motion stays as it was.
+    p.seed = float(((rng_ ^ std::uint32_t(count_) * 40503u) * 2654435761u) >> 8) / 16777216.0f;
   }
 }
 

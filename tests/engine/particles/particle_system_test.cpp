@@ -197,3 +197,19 @@ TEST_F(ParticlesTest, TemplateKeysAreStablePerFile) {
 }
 
 }  // namespace
+
+TEST(ParticleSeeds, ASystemWithItsOwnSeedDrawsTheSameParticlesEveryTimeAndOthersDoNot) {
+  TestWorld world;
+  auto firstSize = [&](const std::string& seed) {
+    GameObject& o = world.Spawn(R"({ "name": "Fx", "components": [ { "type": "ParticleSystem",
+        "main": { "loop": false, "startLifetime": 5, "startSpeed": 0, "startSize": [0, 1])" + seed + R"( },
+        "emission": { "rateOverTime": 0, "bursts": [ { "time": 0, "count": 1 } ] } } ] })");
+    world.Frames(1, kFrame);
+    const ParticleSystem& ps = *o.GetComponent<ParticleSystem>();
+    EXPECT_EQ(ps.particleCount(), 1);
+    return ps.particleCount() ? ps.particles()[0].size : -1.0f;
+  };
+  const float own = firstSize(R"(, "randomSeed": 11)");
+  EXPECT_EQ(firstSize(R"(, "randomSeed": 11)"), own);
+  EXPECT_NE(firstSize(""), firstSize("")) << "without a seed of their own, effects differ";
+}

@@ -12,6 +12,7 @@
 #include "game/core/gameplay_settings.h"
 #include "game/debug/ui_debug_dropdown.h"
 #include "game/debug/ui_debug_input_field.h"
+#include "game/debug/development_start.h"
 #include "game/debug/ui_debug_menu.h"
 #include "game/debug/ui_debug_panel_switch.h"
 #include "game/ui/ui_rig.h"
@@ -111,6 +112,11 @@ class DebugMenuTest : public ::testing::Test {
     return rig.world.runtime().sceneLoadCount();
   }
 
+  // The panel is a tester's: only a development start has it (set before the UI is made).
+  struct DevelopmentStartOn {
+    DevelopmentStartOn() { DevelopmentStart::enabled = true; }
+    ~DevelopmentStartOn() { DevelopmentStart::enabled = false; }
+  } development;
   testing_support::TempDir sceneRoot;
   UiRig rig;
   UI_DebugMenu* menu = nullptr;
@@ -350,6 +356,22 @@ TEST_F(DebugMenuTest, F1OpensAndClosesThePanelAboveEveryScreen) {
   engine::GameKeys::debugPanel().Invoke();
   EXPECT_FALSE(rig.Active("DebugTools/Panel"));
   EXPECT_FALSE(Changed("Keys"));
+}
+
+TEST(DebugPanelSwitch, APlayersGameHasNoCornerButtonAndF1OpensNothing) {
+  ASSERT_FALSE(DevelopmentStart::enabled);
+  GameplaySettings::Instance = Settings(12, 3);
+  UiRig rig;
+  testing_support::TempDir root;
+  std::ofstream(root.File("level_scene.json")) << R"({ "name": "Level Scene" })";
+  engine::Content::SetRoot(root.path());
+  rig.world.runtime().LoadSceneNow("level_scene.json");
+  rig.StartScene();
+  EXPECT_FALSE(rig.Active("DebugTools/DebugButton"));
+  engine::GameKeys::debugPanel().Invoke();
+  rig.world.Frames(1);
+  EXPECT_FALSE(rig.Active("DebugTools/Panel"));
+  GameplaySettings::Instance.reset();
 }
 
 TEST(DebugInputFieldNumbers, ShownTextReadsBackToTheSameNumber) {
