@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/autoplay.h"
+#include "app/difficulty_report.h"
 #include "app/headless.h"
 #include "app/window_mode.h"
 #include "engine/core/log.h"
@@ -20,6 +21,7 @@ int RunApp(const AppOptions& options) {
     engine::DataFolder::SetPath(options.dataDir);
   }
   if (options.seed) engine::Random::InitState(*options.seed);
+  if (options.difficultyReport) return RunDifficultyReport(options);
   if (!options.headless) {
     return RunWindowMode(options);
   }

@@ -10,7 +10,9 @@ const char* UsageText() {
   return "usage: bedlam [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR]\n"
          "              [--content DIR] [--scene NAME|PATH] [--screenshot FILE.png] [--script FILE]\n"
          "              [--window-size WxH]\n"
-         "       bedlam --headless --autoplay [--level FILE]... [--data-dir DIR] [--seed N]\n"
+         "       bedlam --headless --autoplay [--player watcher|human|cautious|holder] [--level FILE]...\n"
+         "              [--data-dir DIR] [--seed N]\n"
+         "       bedlam --difficulty-report [--seeds N] [--jobs N] [--check-ladder] [--level FILE]...\n"
          "       bedlam --check-content [--content DIR]\n";
 }
 
@@ -47,6 +49,26 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       o.checkContent = true;
     } else if (arg == "--autoplay") {
       o.autoplay = true;
+    } else if (arg == "--difficulty-report") {
+      o.difficultyReport = true;
+    } else if (arg == "--check-ladder") {
+      o.checkLadder = true;
+    } else if (arg == "--player") {
+      if (!value(v)) return std::nullopt;
+      o.player = ParseBotPlayer(v);
+      if (!o.player) {
+        error = "--player needs watcher, human, cautious or holder, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--seeds" || arg == "--jobs") {
+      long long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || n < 1 || n > 1000) {
+        error = std::string(arg) + " needs a whole number from 1 to 1000, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      if (arg == "--seeds") o.seeds = int(n);
+      else o.jobs = int(n);
     } else if (arg == "--level") {
       if (!value(o.levels.emplace_back())) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
@@ -109,8 +131,16 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
     error = "--autoplay plays headless: add --headless";
     return std::nullopt;
   }
-  if (!o.levels.empty() && !o.autoplay) {
-    error = "--level names a level for --autoplay";
+  if (o.player && !o.autoplay) {
+    error = "--player names who plays for --autoplay";
+    return std::nullopt;
+  }
+  if (o.checkLadder && !o.difficultyReport) {
+    error = "--check-ladder checks the table of --difficulty-report";
+    return std::nullopt;
+  }
+  if (!o.levels.empty() && !o.autoplay && !o.difficultyReport) {
+    error = "--level names a level for --autoplay or --difficulty-report";
     return std::nullopt;
   }
   if (o.headless && o.windowSize) {

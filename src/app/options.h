@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/bot_player.h"
+
 struct AppOptions {
   bool headless = false;
   bool checkContent = false;
@@ -21,6 +23,14 @@ struct AppOptions {
   // --autoplay: the bot plays the --level files (or every listed level) and prints a line each.
   bool autoplay = false;
   std::vector<std::string> levels;
+  // --player NAME: who the autoplay bot plays as (the watcher when not given).
+  std::optional<BotPlayer> player;
+  // --difficulty-report: every level with every player over `seeds` seeds, `jobs` at once (the
+  // cores when not given); --check-ladder: exit 1 unless the main levels keep the ladder's rules.
+  bool difficultyReport = false;
+  int seeds = 5;
+  std::optional<int> jobs;
+  bool checkLadder = false;
   bool help = false;
 };
 
