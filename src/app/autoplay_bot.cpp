@@ -235,6 +235,19 @@ void AutoplayBot::NoteLanes(StandardLevelLogic& level) {
   }
 }
 
+bool AutoplayBot::OnOpenGround(StandardLevelLogic& level) const {
+  Stratcher* bed = level._stratcher().get();
+  if (!bed) return false;
+  const float frontZ = bed->transform().position().z + kTeamHalfLength;
+  // The team from its rear to where a released team would stop, with a margin.
+  const float from = frontZ - 2.0f * kTeamHalfLength - 1.0f, to = frontZ + BrakeDistance(level.playersSpeed()) + 1.0f;
+  for (const glm::vec2& strip : ice_)
+    if (strip.x < to && from < strip.y) return false;
+  for (const LaneGroup& lane : lanes_)
+    if (lane.nearZ < to && from < lane.farZ) return false;
+  return true;
+}
+
 bool AutoplayBot::CautiousHold(StandardLevelLogic& level) {
   // Stops short of every road for a while, whatever the cars do, then holds on through it.
   Stratcher* bed = level._stratcher().get();
@@ -266,7 +279,9 @@ void AutoplayBot::Walk(StandardLevelLogic& level, double now) {
       if (goAt_ < 0.0 && ShouldHold(level)) goAt_ = now + reaction_;
       hold = goAt_ >= 0.0 && now + 1e-6 >= goAt_;
     }
-    if (player_ == BotPlayer::Human && hold && pressed_ && now >= nextSlip_) {
+    // The thumb slips on open ground: over ice or on a road a slip is a different lesson (the
+    // cautious player's), and the human stands for a player who has learnt it.
+    if (player_ == BotPlayer::Human && hold && pressed_ && now >= nextSlip_ && OnOpenGround(level)) {
       slipUntil_ = now + std::uniform_real_distribution<double>(0.1, 0.3)(random_);
       nextSlip_ = now + std::exponential_distribution<double>(1.0 / kSlipEvery)(random_);
     }

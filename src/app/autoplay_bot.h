@@ -99,6 +99,8 @@ class AutoplayBot {
   void WatchCarriers(StandardLevelLogic& level);
   void NoteLanes(StandardLevelLogic& level);
   bool OverIce(float frontZ) const;
+  // Neither over ice nor on a road, nor so close that a release would slide the team onto one.
+  bool OnOpenGround(StandardLevelLogic& level) const;
   void RecordLanding(StandardLevelLogic& level, const glm::vec3& at);
   bool LaneIsFree(const LaneGroup& lane, double enter, double clear, double now) const;
   int CarWindows(const WatchedCar& watched, double now, Window (&out)[2]) const;

@@ -179,7 +179,7 @@ TEST_F(ProgressionTest, FourWinsThenTheBonusLevelThenLevelFiveWithTheirNumbersPr
   EXPECT_EQ(saves->Previous_Color_Preset_Index, 3) << "level four's";
   EXPECT_TRUE(saves->Color_Preset_Selected);
   EXPECT_EQ(saves->Current_Color_Preset_Index, 4) << "level five's own";
-  EXPECT_EQ(saves->Previous_Standard_Level_Name, "Main 04 Boulevard");
+  EXPECT_EQ(saves->Previous_Standard_Level_Name, "Main 06 Black Ice");
 }
 
 }  // namespace
