@@ -164,10 +164,11 @@ std::string Cell(double value, const char* format) {
 }
 }  // namespace
 
-std::vector<ReportRun> PlayReport(const std::vector<ReportLevel>& levels, int seeds, int jobs) {
+std::vector<ReportRun> PlayReport(const std::vector<ReportLevel>& levels, int seeds, int jobs,
+                                  const std::vector<BotPlayer>& players) {
   std::vector<ReportRun> runs;
   for (std::size_t level = 0; level < levels.size(); ++level)
-    for (BotPlayer player : kBotPlayers)
+    for (BotPlayer player : players)
       for (int seed = 1; seed <= seeds; ++seed) runs.push_back({level, player, unsigned(seed)});
   const fs::path root = fs::temp_directory_path() / fmt::format("bedlam-report-{}", getpid());
   std::error_code ec;

@@ -5,6 +5,7 @@
 // many run at once. For the watcher's runs it also finds the gauge a level needs: at the finish
 // it forks probes that tap up to a target gauge and searches for the lowest that reaches the
 // water.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ struct ReportLevel {
   std::string list;  // "main", "random" or "bonus"
 };
 
-// Plays every level with every player over seeds 1..seeds, `jobs` processes at once.
-std::vector<ReportRun> PlayReport(const std::vector<ReportLevel>& levels, int seeds, int jobs);
+// Plays every level with every player (or those given) over seeds 1..seeds, `jobs` processes at once.
+std::vector<ReportRun> PlayReport(const std::vector<ReportLevel>& levels, int seeds, int jobs,
+                                  const std::vector<BotPlayer>& players = {std::begin(kBotPlayers), std::end(kBotPlayers)});
 // The rows the ladder rules read.
 std::vector<LevelRow> SummariseReport(const std::vector<ReportLevel>& levels, const std::vector<ReportRun>& runs);
 // The table (Markdown) and a line for every run that was lost.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/level_generator.h"
 #include "app/options.h"
 #include "engine/content/check_content.h"
 #include "engine/content/content_error.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc >= 2 && std::string(argv[1]) == "tool") return RunToolCommand(std::vector<std::string>(argv + 2, argv + argc));
+  if (argc >= 2 && std::string(argv[1]) == "generate")
+    return RunGenerateCommand(std::vector<std::string>(argv + 2, argv + argc));
   std::string error;
   auto options = ParseOptions(argc, argv, error);
   if (!options) {

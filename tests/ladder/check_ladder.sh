@@ -16,3 +16,7 @@ if ! diff -u "$out/serial.txt" "$out/parallel.txt"; then
   exit 1
 fi
 echo "check_ladder: the parallel report matches the serial one"
+# A generated level of each difficulty, kept only once the bot players' runs fall in its band.
+for difficulty in 1 2 3; do
+  "$bedlam" generate --seed 1 --difficulty "$difficulty" -o "$out/generated_$difficulty.json"
+done
