@@ -302,7 +302,10 @@ int RunDifficultyReport(const AppOptions& options) {
     };
     if (options.levels.empty()) {
       for (const auto& level : settings->MainLevelsList) levels.push_back({level.path(), "main"});
-      for (const auto& level : settings->RandomLevelsList) levels.push_back({level.path(), "random"});
+      // A main level that the random list draws from again is played once, as a main level.
+      for (const auto& level : settings->RandomLevelsList)
+        if (std::none_of(levels.begin(), levels.end(), [&](const ReportLevel& l) { return l.path == level.path(); }))
+          levels.push_back({level.path(), "random"});
       for (const auto& level : settings->BonusLevelsList) levels.push_back({level.path(), "bonus"});
     } else {
       for (const std::string& level : options.levels) {
