@@ -322,7 +322,12 @@ int RunDifficultyReport(const AppOptions& options) {
   const std::vector<LevelRow> rows = SummariseReport(levels, runs);
   std::fputs(FormatReport(rows, runs, options.seeds).c_str(), stdout);
   if (!options.checkLadder) return 0;
-  const std::vector<std::string> breaks = LadderBreaks(rows);
+  LadderRules rules;
+  rules.checkOrder = options.seeds >= kSeedsForOrderRules;
+  if (!rules.checkOrder)
+    std::printf("ladder: win times and the gauge needed are not checked in order with fewer than %d seeds\n",
+                kSeedsForOrderRules);
+  const std::vector<std::string> breaks = LadderBreaks(rows, rules);
   for (const std::string& line : breaks) std::printf("ladder broken: %s\n", line.c_str());
   if (breaks.empty()) std::printf("ladder: every rule holds\n");
   return breaks.empty() ? 0 : 1;

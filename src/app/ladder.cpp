@@ -47,11 +47,12 @@ std::vector<std::string> LadderBreaks(const std::vector<LevelRow>& rows, const L
       broke(row, fmt::format("level {}: the holder won {} of {} runs, not every one", number, holder.wins, holder.runs));
     if (number >= rules.holderLosesFrom && 2 * holder.wins >= holder.runs)
       broke(row, fmt::format("level {}: the holder won {} of {} runs, not under half", number, holder.wins, holder.runs));
-    if (i > 0 && row.medianWinTime >= 0.0 && main[i - 1]->medianWinTime >= 0.0 &&
+    if (rules.checkOrder && i > 0 && row.medianWinTime >= 0.0 && main[i - 1]->medianWinTime >= 0.0 &&
         row.medianWinTime < main[i - 1]->medianWinTime - rules.winTimeSlack)
       broke(row, fmt::format("level {}: won in {:.1f} s, sooner than level {} ({:.1f} s)", number, row.medianWinTime,
                              number - 1, main[i - 1]->medianWinTime));
   }
+  if (!rules.checkOrder) return breaks;
   const std::size_t middle = main.size() / 2;
   for (std::size_t i = middle + 1; i < main.size(); ++i) {
     const float before = main[i - 1]->gaugeNeeded, now = main[i]->gaugeNeeded;

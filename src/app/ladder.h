@@ -40,7 +40,12 @@ struct LadderRules {
   // level needs at least `gaugeRise` more than the middle one.
   float gaugeSlack = 0.03f;
   float gaugeRise = 0.1f;
+  // The order rules (win times, gauge needed) compare medians over seeds: off for a report of
+  // too few seeds for a median to be steady.
+  bool checkOrder = true;
 };
+// Reports of fewer seeds than this check every rule but the order rules.
+inline constexpr int kSeedsForOrderRules = 5;
 
 // Every broken rule, one line each naming the level; empty when the ladder holds. The main list
 // is checked in its order; the other lists keep the rules that do not depend on order.

@@ -78,6 +78,19 @@ TEST(LadderTest, EachBrokenRuleIsNamedWithItsLevel) {
   }
 }
 
+TEST(LadderTest, WithoutTheOrderRulesOnlyTheOrderMayBreak) {
+  std::vector<LevelRow> rows = GoodLadder();
+  rows[2].medianWinTime = 20.0;
+  rows[4].gaugeNeeded = 0.5f;
+  rows[3].players[0].wins = 4;
+  LadderRules rules;
+  rules.checkOrder = false;
+  const std::vector<std::string> breaks = LadderBreaks(rows, rules);
+  ASSERT_EQ(breaks.size(), 1u);
+  EXPECT_NE(breaks.front().find("the watcher won 4 of 5"), std::string::npos) << breaks.front();
+  EXPECT_EQ(LadderBreaks(rows).size(), 4u) << "a time and a gauge out of order, the last level short";
+}
+
 TEST(LadderTest, TheCautiousAndTheHolderMaySlideWhereTheLevelMeansIt) {
   std::vector<LevelRow> rows = GoodLadder();
   rows[3].slideMeant = true;
