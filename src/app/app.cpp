@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/autoplay.h"
+#include "app/difficulty_report.h"
 #include "app/headless.h"
 #include "app/window_mode.h"
 #include "engine/core/log.h"
@@ -32,6 +33,7 @@ int RunApp(const AppOptions& options) {
     std::fflush(stdout);
   }
   if (options.seed) engine::Random::InitState(*options.seed);
+  if (options.difficultyReport) return RunDifficultyReport(options);
   if (!options.headless) {
     return RunWindowMode(options);
   }

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/content_folder.h"
+#include "app/level_generator.h"
 #include "app/options.h"
 #include "engine/content/check_content.h"
 #include "engine/content/content_error.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc >= 2 && std::string(argv[1]) == "tool") return RunToolCommand(std::vector<std::string>(argv + 2, argv + argc));
+  if (argc >= 2 && std::string(argv[1]) == "generate")
+    return RunGenerateCommand(std::vector<std::string>(argv + 2, argv + argc));
   std::string error;
   auto options = ParseOptions(argc, argv, error);
   if (!options) {

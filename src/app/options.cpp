@@ -12,8 +12,11 @@ const char* UsageText() {
          "              [--content DIR] [--scene NAME|PATH] [--screenshot FILE.png] [--script FILE]\n"
          "              [--window-size WxH] [--frame-times LIST] [--dev] [--multisample N]\n"
          "       bedlam [--headless] --replay FILE [--frame-times LIST]\n"
-         "       bedlam --headless --autoplay [--level FILE]... [--data-dir DIR] [--seed N]\n"
+         "       bedlam --headless --autoplay [--player watcher|human|cautious|holder] [--level FILE]...\n"
+         "              [--data-dir DIR] [--seed N]\n"
          "       bedlam [--autoplay] --level FILE   (one level in a window, reloaded on every edit)\n"
+         "       bedlam --difficulty-report [--seeds N] [--jobs N] [--check-ladder] [--level FILE]...\n"
+         "       bedlam generate --seed N --difficulty D -o FILE\n"
          "       bedlam --check-content [--content DIR]\n"
          "       bedlam tool NAME ...   (bedlam tool --help lists the tools)\n"
          "       bedlam --help | --version\n";
@@ -120,6 +123,26 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
       o.checkContent = true;
     } else if (arg == "--autoplay") {
       o.autoplay = true;
+    } else if (arg == "--difficulty-report") {
+      o.difficultyReport = true;
+    } else if (arg == "--check-ladder") {
+      o.checkLadder = true;
+    } else if (arg == "--player") {
+      if (!value(v)) return std::nullopt;
+      o.player = ParseBotPlayer(v);
+      if (!o.player) {
+        error = "--player needs watcher, human, cautious or holder, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--seeds" || arg == "--jobs") {
+      long long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || n < 1 || n > 1000) {
+        error = std::string(arg) + " needs a whole number from 1 to 1000, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      if (arg == "--seeds") o.seeds = int(n);
+      else o.jobs = int(n);
     } else if (arg == "--level") {
       if (!value(o.levels.emplace_back())) return std::nullopt;
     } else if (arg == "--dev") {
@@ -200,8 +223,16 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
             "run without --headless and with SDL_VIDEODRIVER=offscreen)";
     return std::nullopt;
   }
-  if (!o.levels.empty() && !o.autoplay && o.headless) {
+  if (!o.levels.empty() && !o.autoplay && !o.difficultyReport && o.headless) {
     error = "--level names a level for --autoplay, or opens it in a window (without --headless)";
+    return std::nullopt;
+  }
+  if (o.player && !o.autoplay) {
+    error = "--player names who plays for --autoplay";
+    return std::nullopt;
+  }
+  if (o.checkLadder && !o.difficultyReport) {
+    error = "--check-ladder checks the table of --difficulty-report";
     return std::nullopt;
   }
   if (o.levels.size() > 1 && !o.headless) {

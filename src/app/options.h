@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/bot_player.h"
+
 struct AppOptions {
   bool headless = false;
   bool checkContent = false;
@@ -26,6 +28,14 @@ struct AppOptions {
   std::vector<float> frameTimes;
   // --replay FILE: play a recorded level back and check that it ends the same way.
   std::string replay;
+  // --player NAME: who the autoplay bot plays as (the watcher when not given).
+  std::optional<BotPlayer> player;
+  // --difficulty-report: every level with every player over `seeds` seeds, `jobs` at once (the
+  // cores when not given); --check-ladder: exit 1 unless the main levels keep the ladder's rules.
+  bool difficultyReport = false;
+  int seeds = 5;
+  std::optional<int> jobs;
+  bool checkLadder = false;
   bool help = false;
   bool version = false;
   // --dev: a development start: the frame-rate label, the "DBG" button and F1's debug panel.

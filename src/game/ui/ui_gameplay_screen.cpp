@@ -29,8 +29,15 @@ void UI_GameplayScreen::Awake() {
 
 void UI_GameplayScreen::InitializeScreen() {
   const LoadedLevelProperties& level = ScreenLevel::Current();
-  ui_elements::SetText(currentLevelNumber, std::to_string(level.currentLevelNumber));
-  ui_elements::SetText(nextLevelNumber, std::to_string(level.nextLevelNumber));
+  if (level.Type == LoadedLevelProperties::LevelType::Bonus) {
+    // A bonus level plays between two standard levels: its bar leads to the level that comes next,
+    // whose number is the one the bonus level carries.
+    ui_elements::SetText(currentLevelNumber, "B");
+    ui_elements::SetText(nextLevelNumber, std::to_string(level.currentLevelNumber));
+  } else {
+    ui_elements::SetText(currentLevelNumber, std::to_string(level.currentLevelNumber));
+    ui_elements::SetText(nextLevelNumber, std::to_string(level.nextLevelNumber));
+  }
   currentProgressAmount = 0.0f;
   ProgressBarUI(0.0f);
   if (nextLevelImage) nextLevelImage->color = defaultNextImageColor;
