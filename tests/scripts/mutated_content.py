@@ -291,7 +291,7 @@ def check_meaning(row):
         shutil.copytree(CONTENT, root)
         path, pointer, needles = mutate(root)
         line = line_of(root, path, needles)
-        status, out = run(["--check-content", "--content", root], dict(os.environ, SDL_VIDEODRIVER="offscreen"))
+        status, out, _ = run(["--check-content", "--content", root], dict(os.environ, SDL_VIDEODRIVER="offscreen"))
         warning = name.endswith("(a warning)")
         if status != (0 if warning else 1):
             problems.append(f"check-content exited {status}, not {0 if warning else 1}")

@@ -91,6 +91,10 @@ void ParticleSystem::OnEnable() {
     SeedCounter() = SeedCounter() * 1664525u + 1013904223u;
     rng_ = SeedCounter() | 1u;
   }
+  // Room for every particle and burst now, so playing (inside a step) allocates nothing.
+  particles_.resize(std::size_t(std::max(main.maxParticles, 0)));
+  count_ = std::min(count_, particles_.size());
+  burstCyclesDone_.reserve(emission.bursts.size());
   if (main.playOnAwake) Play();
 }
 

@@ -46,6 +46,12 @@ void GameFeel::Start() {
     baseFieldOfView_ = camera->fieldOfView;
   }
   if (AudioManager* audio = AudioManager::Active()) audio->ApplyLoops();
+  // The feet's dust is made with the level, not at the first landing inside a step (which must not
+  // allocate); it keeps its own random seed, so making it leaves the other effects as they were.
+  if (GameplaySettings::Instance && GameplaySettings::Instance->footDustFX) {
+    engine::GameObject& dust = engine::Instantiate(*GameplaySettings::Instance->footDustFX, &transform());
+    footDust_ = dust.GetComponent<engine::ParticleSystem>();
+  }
   if (UIManager::Instance && UIManager::Instance->ui_GameplayScreen)
     UIManager::Instance->ui_GameplayScreen->SetFinishShkalaEnoughMark(EnoughShkalaPercent());
   nextSnore_ = engine::Time::time() + 1.0;
@@ -115,11 +121,7 @@ void GameFeel::OnFootPlant(const glm::vec3& position) {
   if (standard->playersSpeed() < kFootDustShareOfTopSpeed * settings->speedMinMax.y) return;
   // One effect for every foot, made at the first landing: each landing moves it there and plays its
   // burst again, and the puffs already thrown stay where they were (world space).
-  if (!footDust_) {
-    engine::GameObject& dust = engine::Instantiate(*settings->footDustFX, &transform());
-    footDust_ = dust.GetComponent<engine::ParticleSystem>();
-    if (!footDust_) return;
-  }
+  if (!footDust_) return;
   footDust_->transform().SetPosition(glm::vec3(position.x, 0.05f, position.z));
   footDust_->Play();
 }

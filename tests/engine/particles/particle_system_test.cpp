@@ -204,7 +204,7 @@ TEST(ParticleSeeds, ASystemWithItsOwnSeedDrawsTheSameParticlesEveryTimeAndOthers
     GameObject& o = world.Spawn(R"({ "name": "Fx", "components": [ { "type": "ParticleSystem",
         "main": { "loop": false, "startLifetime": 5, "startSpeed": 0, "startSize": [0, 1])" + seed + R"( },
         "emission": { "rateOverTime": 0, "bursts": [ { "time": 0, "count": 1 } ] } } ] })");
-    world.Frames(1, kFrame);
+    world.FixedSteps(1);  // one step: the burst is made
     const ParticleSystem& ps = *o.GetComponent<ParticleSystem>();
     EXPECT_EQ(ps.particleCount(), 1);
     return ps.particleCount() ? ps.particles()[0].size : -1.0f;
