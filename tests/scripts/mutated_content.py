@@ -201,8 +201,10 @@ ROWS = [
 ]
 
 # No row may take more memory than this in the checker or the game (in kilobytes, as the kernel
-# counts a process's peak): the limits on what content expands to hold it well below.
-MAX_RSS_KB = 600 * 1024
+# counts a process's peak): the limits on what content expands to hold it well below. A clean
+# check of the shipped content peaks at about 50 MB, and at about 600 MB in the sanitised build
+# that CI runs; the faults these limits stop took 2.3 to 2.5 GB.
+MAX_RSS_KB = 1024 * 1024
 
 
 # Faults of meaning: content that loads, listed by the checker at the file, JSON pointer and line
