@@ -235,7 +235,7 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
     error = "--check-ladder checks the table of --difficulty-report";
     return std::nullopt;
   }
-  if (o.levels.size() > 1 && !o.headless) {
+  if (o.levels.size() > 1 && !o.headless && !o.difficultyReport) {
     error = "--level opens one level in a window (the bot plays several with --headless --autoplay)";
     return std::nullopt;
   }
