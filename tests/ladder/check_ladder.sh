@@ -9,8 +9,9 @@ out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 "$bedlam" --difficulty-report --seeds "$seeds" --check-ladder | tee "$out/ladder.txt"
 levels=(--level levels/main_02_crossing.json --level levels/main_06_black_ice.json)
-"$bedlam" --difficulty-report --seeds 2 --jobs 1 "${levels[@]}" >"$out/serial.txt"
-"$bedlam" --difficulty-report --seeds 2 --jobs 4 "${levels[@]}" >"$out/parallel.txt"
+# The line naming each run's fresh data folder differs by its nature; the report itself may not.
+"$bedlam" --difficulty-report --seeds 2 --jobs 1 "${levels[@]}" | grep -v '^level session:' >"$out/serial.txt"
+"$bedlam" --difficulty-report --seeds 2 --jobs 4 "${levels[@]}" | grep -v '^level session:' >"$out/parallel.txt"
 if ! diff -u "$out/serial.txt" "$out/parallel.txt"; then
   echo "check_ladder: the report played in parallel differs from the serial one" >&2
   exit 1
