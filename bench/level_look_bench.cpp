@@ -23,7 +23,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/runtime/runtime.h"
 #include "offscreen_frame.h"
-#include "running_level.h"
+#include "held_level.h"
 
 namespace {
 
@@ -37,10 +37,9 @@ struct Level {
   bool Build(std::string& error) {
     window = bench_support::HiddenWindow(error);
     if (!window) return false;
-    data = std::filesystem::temp_directory_path() / "bedlam-level-look-bench";
-    bench_support::FreshSaveAtSecondLevel(data);
+    data = bench_support::SaveAtTheSecondLevel("bedlam-level-look-bench");
     frame = std::make_unique<bench_support::OffscreenRuntime>(kWidth, kHeight);
-    bench_support::StartWalking(*frame->runtime);
+    bench_support::StartHeldWalk(*frame->runtime);
     return true;
   }
   ~Level() {

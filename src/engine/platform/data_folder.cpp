@@ -27,7 +27,7 @@ bool& OnePlace() {
 std::string XdgFolder([[maybe_unused]] const char* variable, [[maybe_unused]] const char* fallback) {
 #if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
   const char* base = std::getenv(variable);
-  // A relative XDG path is to be ignored (the base directory specification says so).
+  // Only an absolute folder counts: a relative one would depend on where the game was started.
   if (base && base[0] == '/') return std::string(base) + "/Morvask/Bedlam";
   if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::string(home) + "/" + fallback + "/Morvask/Bedlam";
 #endif
