@@ -21,11 +21,11 @@
 #include "engine/core/time.h"
 #include "engine/runtime/runtime.h"
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 
 namespace {
-auto& g_allocations = bench_support::allocations;
-auto& g_counting = bench_support::counting;
+auto& g_allocations = allocation_support::allocations;
+auto& g_counting = allocation_support::counting;
 }  // namespace
 
 namespace {

@@ -7,9 +7,9 @@
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 
-namespace bench_support {
+namespace allocation_support {
 
 inline void* BulletAllocate(std::size_t size) {
   Count();
@@ -29,4 +29,4 @@ inline int RunBenchmarksCountingBullet(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace bench_support
+}  // namespace allocation_support

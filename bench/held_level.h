@@ -12,7 +12,7 @@
 #include "game/level/level_logic.h"
 #include "game/ui/ui_manager.h"
 
-namespace bench_support {
+namespace allocation_support {
 
 // A fresh data folder whose save starts the second main level; returns its path (remove it after).
 inline std::filesystem::path SaveAtTheSecondLevel(const std::string& folderName) {
@@ -38,4 +38,4 @@ inline void StartHeldWalk(engine::Runtime& runtime) {
   for (int i = 0; i < 100; ++i) runtime.RunFrame(0.02f);  // the opening step and two seconds of walk
 }
 
-}  // namespace bench_support
+}  // namespace allocation_support

@@ -33,11 +33,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void BM_StandardLevelStep(benchmark::State& state) {
-  const std::filesystem::path data = bench_support::SaveAtTheSecondLevel("bedlam-level-bench");
+  const std::filesystem::path data = allocation_support::SaveAtTheSecondLevel("bedlam-level-bench");
   engine::Runtime runtime;
-  bench_support::StartHeldWalk(runtime);
+  allocation_support::StartHeldWalk(runtime);
 
-  const long long allocationsBefore = bench_support::allocations;
+  const long long allocationsBefore = allocation_support::allocations;
   Clock::duration total{};
   long long steps = 0;
   for (auto _ : state) {
@@ -50,7 +50,7 @@ void BM_StandardLevelStep(benchmark::State& state) {
     ++steps;
   }
   const double stepUs = std::chrono::duration<double, std::micro>(total).count() / double(steps);
-  state.counters["allocs_per_step"] = double(bench_support::allocations - allocationsBefore) / double(steps);
+  state.counters["allocs_per_step"] = double(allocation_support::allocations - allocationsBefore) / double(steps);
   state.counters["step_us"] = stepUs;
   state.counters["realtime_factor"] = 20000.0 / stepUs;
   state.counters["bed_z"] = LevelLogic::Instance->_stratcher()->transform().position().z;
@@ -61,4 +61,4 @@ BENCHMARK(BM_StandardLevelStep)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench_support::RunBenchmarksCountingBullet(argc, argv); }
+int main(int argc, char** argv) { return allocation_support::RunBenchmarksCountingBullet(argc, argv); }

@@ -31,15 +31,15 @@ constexpr int kWidth = 540, kHeight = 960;
 
 struct Level {
   std::unique_ptr<engine::Window> window;
-  std::unique_ptr<bench_support::OffscreenRuntime> frame;
+  std::unique_ptr<allocation_support::OffscreenRuntime> frame;
   std::filesystem::path data;
 
   bool Build(std::string& error) {
-    window = bench_support::HiddenWindow(error);
+    window = allocation_support::HiddenWindow(error);
     if (!window) return false;
-    data = bench_support::SaveAtTheSecondLevel("bedlam-level-look-bench");
-    frame = std::make_unique<bench_support::OffscreenRuntime>(kWidth, kHeight);
-    bench_support::StartHeldWalk(*frame->runtime);
+    data = allocation_support::SaveAtTheSecondLevel("bedlam-level-look-bench");
+    frame = std::make_unique<allocation_support::OffscreenRuntime>(kWidth, kHeight);
+    allocation_support::StartHeldWalk(*frame->runtime);
     return true;
   }
   ~Level() {

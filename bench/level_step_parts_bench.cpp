@@ -98,7 +98,7 @@ class Probe : public engine::EngineModule {
 
 int main(int argc, char** argv) {
   const int steps = argc > 1 ? std::atoi(argv[1]) : 600;
-  const std::filesystem::path data = bench_support::SaveAtTheSecondLevel("bedlam-level-step-parts-bench");
+  const std::filesystem::path data = allocation_support::SaveAtTheSecondLevel("bedlam-level-step-parts-bench");
   engine::Runtime runtime;
   ModuleClock physics, animation, interface;
   runtime.AddModule(engine::PhysicsWorld::kModulePriority - 1, std::make_unique<Probe>(physics, true));
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   runtime.AddModule(249, std::make_unique<Probe>(interface, true));
   runtime.AddModule(301, std::make_unique<Probe>(interface, false));
 
-  bench_support::StartHeldWalk(runtime);
+  allocation_support::StartHeldWalk(runtime);
 
   btDiscreteDynamicsWorld& bullet = *engine::PhysicsWorld::Current()->bulletWorld();
   // Bullet's own profiler (the default hooks) against hooks that do nothing, in alternating

@@ -9,7 +9,7 @@
 #include "engine/render/render_module.h"
 #include "engine/runtime/runtime.h"
 
-namespace bench_support {
+namespace allocation_support {
 
 inline std::unique_ptr<engine::Window> HiddenWindow(std::string& error) {
   engine::WindowOptions o;
@@ -40,4 +40,4 @@ struct OffscreenRuntime {
   }
 };
 
-}  // namespace bench_support
+}  // namespace allocation_support

@@ -41,7 +41,7 @@
 #include "bullet_allocation_counter.h"
 
 namespace {
-auto& g_allocations = bench_support::allocations;
+auto& g_allocations = allocation_support::allocations;
 }  // namespace
 
 // ---- the scene -----------------------------------------------------------------------------
@@ -214,4 +214,4 @@ BENCHMARK(BM_PhysicsFixedStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench_support::RunBenchmarksCountingBullet(argc, argv); }
+int main(int argc, char** argv) { return allocation_support::RunBenchmarksCountingBullet(argc, argv); }

@@ -29,15 +29,15 @@ constexpr int kWidth = 540, kHeight = 960;
 
 struct Fixture {
   std::unique_ptr<engine::Window> window;
-  std::unique_ptr<bench_support::OffscreenRuntime> frame;
+  std::unique_ptr<allocation_support::OffscreenRuntime> frame;
   engine::RenderTarget* target = nullptr;
   engine::Runtime* runtime = nullptr;
   engine::RenderModule* render = nullptr;
 
   bool Build(std::string& error) {
-    window = bench_support::HiddenWindow(error);
+    window = allocation_support::HiddenWindow(error);
     if (!window) return false;
-    frame = std::make_unique<bench_support::OffscreenRuntime>(kWidth, kHeight);
+    frame = std::make_unique<allocation_support::OffscreenRuntime>(kWidth, kHeight);
     target = frame->target.get();
     runtime = frame->runtime.get();
     render = frame->render;

@@ -31,12 +31,12 @@ constexpr int kWidth = 540, kHeight = 960;
 namespace fs = std::filesystem;
 
 struct Game {
-  std::unique_ptr<bench_support::OffscreenRuntime> frame;
+  std::unique_ptr<allocation_support::OffscreenRuntime> frame;
   engine::Runtime* runtime = nullptr;
   engine::RenderModule* render = nullptr;
 
   void Start() {
-    frame = std::make_unique<bench_support::OffscreenRuntime>(kWidth, kHeight);
+    frame = std::make_unique<allocation_support::OffscreenRuntime>(kWidth, kHeight);
     runtime = frame->runtime.get();
     render = frame->render;
     runtime->LoadSceneNow("scenes/game.json");
@@ -108,7 +108,7 @@ void BM_SceneLoadToFirstFrame(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   std::string error;
-  auto window = bench_support::HiddenWindow(error);
+  auto window = allocation_support::HiddenWindow(error);
   if (!window) {
     std::fprintf(stderr, "render_launch_bench: %s (run with SDL_VIDEODRIVER=offscreen)\n", error.c_str());
     return 1;

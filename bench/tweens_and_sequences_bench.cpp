@@ -21,10 +21,10 @@
 
 // ---- allocation counting -------------------------------------------------------------------
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 
 namespace {
-auto& g_allocations = bench_support::allocations;
+auto& g_allocations = allocation_support::allocations;
 }  // namespace
 
 // ---- the scene -----------------------------------------------------------------------------

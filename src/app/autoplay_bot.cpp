@@ -20,7 +20,7 @@
 #include "game/level/splash_party_level_logic.h"
 #include "game/level/standard_level_logic.h"
 #include "game/victim/victim.h"
-#include "game/victim/water_trigger.h"
+#include "game/water/water_trigger.h"
 
 namespace {
 constexpr int kIceLayer = 13;

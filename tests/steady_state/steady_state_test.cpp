@@ -16,7 +16,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
-#include "../../bench/allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "engine/anim/animation_module.h"
 #include "engine/anim/animator.h"
 #include "engine/content/assets.h"
@@ -45,7 +45,7 @@ namespace {
 
 // Bullet allocates through its own hooks, not operator new.
 void* BulletAllocate(std::size_t size) {
-  bench_support::Count();
+  allocation_support::Count();
   return std::malloc(size ? size : 1);
 }
 void BulletFree(void* p) { std::free(p); }
@@ -57,9 +57,9 @@ const bool bulletCounted = [] {
 // Heap allocations made by `work`.
 template <class Work>
 long long AllocationsOf(Work&& work) {
-  bench_support::allocations = 0;
+  allocation_support::allocations = 0;
   work();
-  return bench_support::allocations.load();
+  return allocation_support::allocations.load();
 }
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -203,8 +203,8 @@ class ProbeBefore : public EngineModule {
  public:
   explicit ProbeBefore(StepAllocations& a) : a_(a) {}
   void FixedStep() override {
-    a_.mark = bench_support::allocations.load();
-    if (a_.counting && std::getenv("STEADY_TRACE")) bench_support::onAllocation = &Trace;
+    a_.mark = allocation_support::allocations.load();
+    if (a_.counting && std::getenv("STEADY_TRACE")) allocation_support::onAllocation = &Trace;
   }
 
  private:
@@ -224,9 +224,9 @@ class ProbeAfter : public EngineModule {
  public:
   explicit ProbeAfter(StepAllocations& a) : a_(a) {}
   void FixedStep() override {
-    bench_support::onAllocation = nullptr;
+    allocation_support::onAllocation = nullptr;
     if (!a_.counting) return;
-    const long long n = bench_support::allocations.load() - a_.mark;
+    const long long n = allocation_support::allocations.load() - a_.mark;
     a_.total += n;
     a_.allocatingSteps += n > 0;
     ++a_.steps;

@@ -13,7 +13,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
-#include "game/victim/iwaterable.h"
+#include "game/water/iwaterable.h"
 
 class Player;
 

@@ -15,7 +15,7 @@
 #include "game/characters/player.h"
 #include "game/characters/stratcher.h"
 #include "game/level/standard_level_logic.h"
-#include "game/victim/water_trigger.h"
+#include "game/water/water_trigger.h"
 
 namespace {
 

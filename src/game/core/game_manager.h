@@ -16,7 +16,7 @@
 #include "game/core/gameplay_settings.h"
 #include "game/core/loaded_level_properties.h"
 #include "game/core/player_saves_data.h"
-#include "game/core/saves_debug.h"
+#include "game/debug/saves_debug.h"
 
 namespace engine {
 class Camera;

@@ -14,7 +14,7 @@
 #include "engine/content/template.h"
 #include "engine/core/curve.h"
 #include "engine/physics/physics_types.h"
-#include "game/core/debug_level_so.h"
+#include "game/debug/debug_level_so.h"
 #include "game/core/scene_colors.h"
 
 class GameplaySettings {

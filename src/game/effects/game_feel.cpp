@@ -24,7 +24,7 @@
 #include "game/ui/ui_gameplay_screen.h"
 #include "game/ui/ui_manager.h"
 #include "game/victim/victim.h"
-#include "game/victim/water_trigger.h"
+#include "game/water/water_trigger.h"
 
 namespace {
 // How fast the field of view follows its aim, per real second.

@@ -5,7 +5,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
 #include "game/core/morvask_extensions.h"
-#include "game/core/morvask_ui_presets.h"
+#include "game/ui/morvask_ui_presets.h"
 #include "game/ui/ui_elements.h"
 
 using namespace Morvask::Extensions;

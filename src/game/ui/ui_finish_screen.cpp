@@ -5,7 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "game/core/game_manager.h"
 #include "game/core/morvask_extensions.h"
-#include "game/core/morvask_ui_presets.h"
+#include "game/ui/morvask_ui_presets.h"
 #include "game/ui/screen_level.h"
 #include "game/ui/ui_elements.h"
 #include "game/ui/ui_manager.h"

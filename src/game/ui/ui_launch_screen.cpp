@@ -2,7 +2,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/ui/canvas.h"
-#include "game/core/morvask_ui_presets.h"
+#include "game/ui/morvask_ui_presets.h"
 #include "game/ui/screen_level.h"
 #include "game/ui/ui_elements.h"
 #include "game/ui/ui_manager.h"

@@ -7,7 +7,7 @@
 #include "game/characters/configurable_joint_extensions.h"
 #include "game/core/gameplay_settings.h"
 #include "game/core/morvask_extensions.h"
-#include "game/victim/water_trigger.h"
+#include "game/water/water_trigger.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "engine/content/check_content.h"
 #include "engine/content/fields.h"
 #include "game/core/audio_manager.h"
-#include "game/core/debug_level_so.h"
+#include "game/debug/debug_level_so.h"
 #include "game/core/gameplay_settings.h"
-#include "game/core/saves_debug.h"
+#include "game/debug/saves_debug.h"
 #include "support/test_world.h"
 
 using testing_support::TempDir;

@@ -20,7 +20,7 @@
 #include "game/ui/ui_gameplay_screen.h"
 #include "game/ui/ui_manager.h"
 #include "game/victim/victim.h"
-#include "game/victim/water_trigger.h"
+#include "game/water/water_trigger.h"
 #include "game/victim/victim_ragdoll.h"
 
 namespace run_test {

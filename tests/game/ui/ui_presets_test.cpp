@@ -12,7 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/morvask_extensions.h"
-#include "game/core/morvask_ui_presets.h"
+#include "game/ui/morvask_ui_presets.h"
 #include "support/test_world.h"
 
 using namespace Morvask::Extensions;

@@ -26,7 +26,7 @@
 #include "game/level/level_logic.h"
 #include "game/victim/victim.h"
 #include "game/victim/victim_ragdoll.h"
-#include "game/victim/water_trigger.h"
+#include "game/water/water_trigger.h"
 #include "support/recording_audio_sink.h"
 #include "support/test_world.h"
 #include "game/victim/recording_level.h"

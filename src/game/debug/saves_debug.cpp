@@ -1,4 +1,4 @@
-#include "game/core/saves_debug.h"
+#include "game/debug/saves_debug.h"
 
 #include "engine/content/json_asset.h"
 #include "game/core/save_system.h"

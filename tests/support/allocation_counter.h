@@ -1,13 +1,13 @@
 #pragma once
-// Counts the heap allocations of a benchmark program, so a benchmark can show that its steady
-// state allocates nothing. Replaces the global operator new and delete: include it from exactly
-// one file of a program (every bench/*.cpp is a program of its own).
+// Counts the heap allocations of a program, so a benchmark or a steady-state test can show that its
+// steady state allocates nothing. Replaces the global operator new and delete: include it from
+// exactly one file of a program (every bench/*.cpp is a program of its own).
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
-namespace bench_support {
+namespace allocation_support {
 
 inline std::atomic<long long> allocations{0};
 // Allocations are counted while this is set.
@@ -35,20 +35,20 @@ inline void* AllocateAligned(std::size_t size, std::align_val_t align) {
   throw std::bad_alloc();
 }
 
-}  // namespace bench_support
+}  // namespace allocation_support
 
-void* operator new(std::size_t size) { return bench_support::Allocate(size); }
-void* operator new[](std::size_t size) { return bench_support::Allocate(size); }
+void* operator new(std::size_t size) { return allocation_support::Allocate(size); }
+void* operator new[](std::size_t size) { return allocation_support::Allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   try {
-    return bench_support::Allocate(size);
+    return allocation_support::Allocate(size);
   } catch (...) {
     return nullptr;
   }
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t align) { return bench_support::AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return bench_support::AllocateAligned(size, align); }
+void* operator new(std::size_t size, std::align_val_t align) { return allocation_support::AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return allocation_support::AllocateAligned(size, align); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

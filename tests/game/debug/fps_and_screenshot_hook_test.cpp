@@ -7,8 +7,8 @@
 #include "engine/ui/immediate_gui.h"
 #include "game/core/game_manager.h"
 #include "game/debug/development_start.h"
-#include "game/tools/fps_show.h"
-#include "game/tools/screenshoter_input.h"
+#include "game/debug/fps_show.h"
+#include "game/debug/screenshoter_input.h"
 #include "support/test_world.h"
 
 namespace {

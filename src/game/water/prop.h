@@ -12,7 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
-#include "game/victim/iwaterable.h"
+#include "game/water/iwaterable.h"
 
 class Prop : public engine::Component, public IWaterable {
  public:

@@ -1,4 +1,4 @@
-#include "game/victim/prop.h"
+#include "game/water/prop.h"
 
 #include "engine/content/registry.h"
 #include "engine/core/game_object.h"

@@ -1,4 +1,4 @@
-#include "game/core/morvask_ui_presets.h"
+#include "game/ui/morvask_ui_presets.h"
 
 #include <utility>
 

@@ -13,9 +13,9 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/gameplay_settings.h"
 #include "game/effects/particles_pool_system.h"
-#include "game/victim/iwaterable.h"
-#include "game/victim/prop.h"
-#include "game/victim/water_trigger.h"
+#include "game/water/iwaterable.h"
+#include "game/water/prop.h"
+#include "game/water/water_trigger.h"
 #include "support/test_world.h"
 
 using testing_support::TestWorld;

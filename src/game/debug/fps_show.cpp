@@ -1,4 +1,4 @@
-#include "game/tools/fps_show.h"
+#include "game/debug/fps_show.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/tools/screenshoter_input.h"
+#include "game/debug/screenshoter_input.h"
 
 class ScreenshotWriter : public engine::Component {
  public:

@@ -1,4 +1,4 @@
-#include "game/tools/screenshot_writer.h"
+#include "game/debug/screenshot_writer.h"
 
 #include <ctime>
 #include <filesystem>

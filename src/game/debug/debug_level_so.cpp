@@ -1,4 +1,4 @@
-#include "game/core/debug_level_so.h"
+#include "game/debug/debug_level_so.h"
 
 #include "engine/content/json_asset.h"
 

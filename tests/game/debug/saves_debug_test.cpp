@@ -12,8 +12,8 @@
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "game/core/save_system.h"
-#include "game/core/saves_debug.h"
-#include "print_saves.h"
+#include "game/debug/saves_debug.h"
+#include "game/core/print_saves.h"
 #include "support/test_world.h"
 
 using testing_support::TempDir;

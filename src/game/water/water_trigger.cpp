@@ -1,4 +1,4 @@
-#include "game/victim/water_trigger.h"
+#include "game/water/water_trigger.h"
 
 #include "engine/content/registry.h"
 #include "engine/core/game_object.h"
@@ -9,7 +9,7 @@
 #include "game/core/gameplay_settings.h"
 #include "game/effects/game_feel.h"
 #include "game/effects/particles_pool_system.h"
-#include "game/victim/iwaterable.h"
+#include "game/water/iwaterable.h"
 
 void WaterTrigger::Awake() {
   auto* collider = gameObject().GetComponent<engine::Collider>();

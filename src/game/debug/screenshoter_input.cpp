@@ -1,11 +1,11 @@
-#include "game/tools/screenshoter_input.h"
+#include "game/debug/screenshoter_input.h"
 
 #include "engine/content/registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/input/game_keys.h"
 #include "game/core/game_manager.h"
-#include "game/tools/fps_show.h"
+#include "game/debug/fps_show.h"
 
 void ScreenshoterInput::Awake() {
   if (instance_) {
