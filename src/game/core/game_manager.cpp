@@ -36,7 +36,7 @@ void GameManager::Awake() {
   if (!gameplaySettings) {
     // Content cannot leave the settings out (the field is required); a manager made in code can.
     Instance = this;
-    engine::Log::Warning("GAMEPLAY SETTINGS ARE MISSING!");
+    engine::Log::Warning("GAMEPLAY SETTINGS ARE MISSING ON " + gameObject().name() + "!");
     return;
   }
   InitializeOtherSettings();
@@ -98,7 +98,8 @@ bool GameManager::ChooseAndGenerateLevel() {
   auto* list = saves.Get_Level_From_Random_List ? &settings.GetRandomLevelsList() : &settings.GetMainLevelsList();
   if (list->empty()) {
     // An empty list cannot give a level; the other standard list still can.
-    engine::Log::Warning(saves.Get_Level_From_Random_List ? "RANDOM LEVELS LIST IS EMPTY!" : "MAIN LEVELS LIST IS EMPTY!");
+    engine::Log::Warning(std::string(saves.Get_Level_From_Random_List ? "RANDOM" : "MAIN") + " LEVELS LIST IS EMPTY IN " +
+                         gameplaySettings.path() + "!");
     list = saves.Get_Level_From_Random_List ? &settings.GetMainLevelsList() : &settings.GetRandomLevelsList();
   }
   if (list->empty()) {

@@ -14,7 +14,7 @@
 void WaterTrigger::Awake() {
   auto* collider = gameObject().GetComponent<engine::Collider>();
   if (!collider) {
-    engine::Log::Warning("WATER HAS NO COLLIDER!");
+    engine::Log::Warning("WATER " + gameObject().name() + " HAS NO COLLIDER!");
     return;
   }
   waterTopLevel = collider->bounds().max().y;

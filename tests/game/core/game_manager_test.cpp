@@ -251,7 +251,7 @@ TEST_F(GameManagerTest, AManagerMadeInCodeWithoutSettingsSaysSoAndStartsNoLevel)
   engine::Log::Capture log;
   GameplaySettings::Instance.reset();
   GameManager& manager = world.scene().CreateObject("Game Manager").AddComponent<GameManager>();
-  EXPECT_TRUE(log.HasWarning("GAMEPLAY SETTINGS ARE MISSING!"));
+  EXPECT_TRUE(log.HasWarning("GAMEPLAY SETTINGS ARE MISSING ON Game Manager!"));
   EXPECT_EQ(GameManager::Instance.get(), &manager);
   manager.SetColorPreset(0);
   manager.PlayerFinishedLevel(true, true);
