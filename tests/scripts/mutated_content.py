@@ -269,6 +269,13 @@ def edit_settings(key, value):
     return mutate
 
 
+def generated_level_of_no_band(root):
+    settings = load(root, "settings/gameplay_settings.json")
+    settings["generatedRandomLevels"] = [2, 9]
+    save(root, "settings/gameplay_settings.json", settings)
+    return "settings/gameplay_settings.json", "/generatedRandomLevels/1", ['"generatedRandomLevels"', "9"]
+
+
 MEANING_ROWS = [
     ("standard level without a finish", edit_named_level("main_01_first_steps", no_finish), "a finish line"),
     ("standard level without the bed and carriers", edit_named_level("main_01_first_steps", no_team), "a bed"),
@@ -282,6 +289,7 @@ MEANING_ROWS = [
      "a known field"),
     ("speed range upside down", edit_settings("speedMinMax", [5, -1]), "a speed range"),
     ("negative throw scale", edit_settings("bedThrowVelocityScale", -2), "a scale above 0"),
+    ("generated level of a band the generator lacks", generated_level_of_no_band, "a difficulty band from 1 to 3"),
 ]
 
 

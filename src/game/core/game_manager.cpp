@@ -3,8 +3,12 @@
 #include <numeric>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/content/registry.h"
+#include "engine/content/content_error.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/analytics.h"
@@ -16,6 +20,7 @@
 #include "game/core/saturating.h"
 #include "game/core/save_system.h"
 #include "game/effects/particles_pool_system.h"
+#include "game/level/level_generator.h"
 #include "game/level/level_logic.h"
 #include "game/ui/level_reward.h"
 #include "game/ui/ui_manager.h"
@@ -95,12 +100,12 @@ bool GameManager::ChooseAndGenerateLevel() {
 
   currentLevelProperties_.Type = LoadedLevelProperties::LevelType::Standard;
   currentLevelProperties_.Randomly_Selected = saves.Get_Level_From_Random_List;
-  auto* list = saves.Get_Level_From_Random_List ? &settings.GetRandomLevelsList() : &settings.GetMainLevelsList();
+  auto* list = saves.Get_Level_From_Random_List ? &RandomLevels() : &settings.GetMainLevelsList();
   if (list->empty()) {
     // An empty list cannot give a level; the other standard list still can.
     engine::Log::Warning(std::string(saves.Get_Level_From_Random_List ? "RANDOM" : "MAIN") + " LEVELS LIST IS EMPTY IN " +
                          gameplaySettings.path() + "!");
-    list = saves.Get_Level_From_Random_List ? &settings.GetMainLevelsList() : &settings.GetRandomLevelsList();
+    list = saves.Get_Level_From_Random_List ? &settings.GetMainLevelsList() : &RandomLevels();
   }
   if (list->empty()) {
     engine::Log::Warning("NO LEVELS TO PLAY!");
@@ -122,6 +127,7 @@ bool GameManager::GenerateLevel(engine::AssetRef<engine::Template> levelPrefab) 
     engine::Log::Warning("LEVEL COULD NOT BE CREATED AND WAS DROPPED!");
     engine::Log::Warning(e.what());
     GameplaySettings::Instance->DropLevel(*levelPrefab);
+    std::erase_if(generatedLevels_, [&](const GameplaySettings::LevelRef& l) { return l.get() == levelPrefab.get(); });
     return false;
   }
   engine::GameObject& level = *created;
@@ -181,6 +187,9 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
       saves.Current_Level_Index += 1;
       saves.Get_Level_From_Random_List = false;
     } else {
+      // The player's own generated levels join the random list from the first random level on.
+      if (saves.Random_Levels_Seed == 0 && !GameplaySettings::Instance->generatedRandomLevels.empty())
+        saves.Random_Levels_Seed = 1 + int(engine::Random::NextSeed() % 0x7ffffffeu);
       saves.Current_Level_Index = GetRandomLevelIndex();
       saves.Get_Level_From_Random_List = true;
     }
@@ -191,8 +200,40 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
   SavePlayer();
 }
 
+GameplaySettings::LevelList& GameManager::RandomLevels() {
+  GameplaySettings& settings = *GameplaySettings::Instance;
+  randomLevels_ = settings.GetRandomLevelsList();
+  const int seed = playerSavesData->Random_Levels_Seed;
+  if (seed == 0 || !settings.randomLevelsGenerator) return randomLevels_;
+  if (seed != generatedLevelsSeed_) MakeGeneratedLevels(settings, seed);
+  randomLevels_.insert(randomLevels_.end(), generatedLevels_.begin(), generatedLevels_.end());
+  return randomLevels_;
+}
+
+void GameManager::MakeGeneratedLevels(const GameplaySettings& settings, int seed) {
+  generatedLevels_.clear();
+  generatedLevelsSeed_ = seed;
+  for (std::size_t i = 0; i < settings.generatedRandomLevels.size(); ++i) {
+    // Each entry its own seed, so a longer list keeps the levels a shorter one gave.
+    const unsigned levelSeed = unsigned(seed) + 7919u * unsigned(i);
+    const std::string source = fmt::format("generated level {} (difficulty {}, seed {})", i + 1,
+                                           settings.generatedRandomLevels[i], levelSeed);
+    std::vector<engine::ContentError> errors;
+    engine::ReadContext ctx(errors, source);
+    auto level = engine::Template::FromJson(
+        engine::json::parse(::GenerateLevel(*settings.randomLevelsGenerator, levelSeed, settings.generatedRandomLevels[i], 0).dump()),
+        source, ctx);
+    if (!level || !errors.empty()) {
+      engine::Log::Warning("GENERATED LEVEL WAS NOT MADE AND WAS DROPPED: " + source + "!");
+      for (const auto& e : errors) engine::Log::Warning(e.Message());
+      continue;
+    }
+    generatedLevels_.push_back(GameplaySettings::LevelRef(engine::AssetRef<engine::Template>(source, level)));
+  }
+}
+
 int GameManager::GetRandomLevelIndex() {
-  const auto& randomList = GameplaySettings::Instance->GetRandomLevelsList();
+  const auto& randomList = RandomLevels();
   std::vector<int> candidates(randomList.size());
   std::iota(candidates.begin(), candidates.end(), 0);
   const std::string& previous = playerSavesData->Previous_Standard_Level_Name;

@@ -103,6 +103,10 @@ class GameManager : public engine::Component {
   void InitializeUIManager();
   bool GenerateLevel(engine::AssetRef<engine::Template> levelPrefab);
   int GetRandomLevelIndex();
+  // The random list as this player plays it: the shipped random levels, then the levels generated
+  // from the save's seed (made once for a seed).
+  GameplaySettings::LevelList& RandomLevels();
+  void MakeGeneratedLevels(const GameplaySettings& settings, int seed);
   void SetSceneColors(bool bonusLevel, bool randomLevel, bool random, int colorSchemeIndex);
   void CreateKonfetiFX();
 
@@ -115,4 +119,7 @@ class GameManager : public engine::Component {
 
   LoadedLevelProperties currentLevelProperties_;
   int currentColorPresetIndex_ = 0;
+  GameplaySettings::LevelList randomLevels_;     // the last answer of RandomLevels()
+  GameplaySettings::LevelList generatedLevels_;  // made from generatedLevelsSeed_ (0: none made)
+  int generatedLevelsSeed_ = 0;
 };

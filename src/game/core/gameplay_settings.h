@@ -14,8 +14,9 @@
 #include "engine/content/template.h"
 #include "engine/core/curve.h"
 #include "engine/physics/physics_types.h"
-#include "game/debug/debug_level_so.h"
 #include "game/core/scene_colors.h"
+#include "game/debug/debug_level_so.h"
+#include "game/level/level_generator_settings.h"
 
 class GameplaySettings {
  public:
@@ -86,6 +87,10 @@ class GameplaySettings {
   LevelList BonusLevelsList;
   LevelList MainLevelsList;
   LevelList RandomLevelsList;
+  // Levels drawn from the save's own seed and played among the random list's: one for each entry,
+  // the entry naming its difficulty band of the generator. Empty (or no generator): none.
+  engine::AssetRef<LevelGeneratorSettings> randomLevelsGenerator;
+  std::vector<int> generatedRandomLevels;
 
   // The effects the particle pool fills at start: the water splash, ten of them. The entry is
   // there even without a splash template; the pool skips empty ones.
@@ -144,6 +149,8 @@ class GameplaySettings {
     t.Field("BonusLevelsList", &GameplaySettings::BonusLevelsList).Doc("", "the bonus levels, played in order, then at random");
     t.Field("MainLevelsList", &GameplaySettings::MainLevelsList).Doc("", "the main levels, played in order");
     t.Field("RandomLevelsList", &GameplaySettings::RandomLevelsList).Doc("", "the levels played at random once the main list is done");
+    t.Field("randomLevelsGenerator", &GameplaySettings::randomLevelsGenerator).Doc("", "the level generator's parts and bands (levels/generator/level_generator.json); may be empty");
+    t.Field("generatedRandomLevels", &GameplaySettings::generatedRandomLevels).Doc("", "one generated level among the random ones for each entry, drawn from the save's seed; the entry is its difficulty band (1 = the first)");
   }
 };
 

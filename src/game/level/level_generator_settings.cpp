@@ -1,4 +1,4 @@
-#include "game/tools/level_generator_settings.h"
+#include "game/level/level_generator_settings.h"
 
 #include "engine/content/json_asset.h"
 
