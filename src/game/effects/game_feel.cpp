@@ -146,7 +146,11 @@ void GameFeel::UpdateFieldOfView() {
     const float speed = top > 0.0f ? std::clamp(standard->playersSpeed() / top, 0.0f, 1.0f) : 0.0f;
     aim = baseFieldOfView_ + runFieldOfViewDegrees * speed;
   }
-  const float t = std::clamp(kFieldOfViewRate * engine::Time::unscaledDeltaTime(), 0.0f, 1.0f);
+  // Once a step, by the real seconds the step stands for (slowed time closes the view at the
+  // player's pace), so the picture follows the game and not the frames.
+  const float scale = engine::Time::timeScale();
+  const float realStep = scale > 0.0f ? engine::Time::deltaTime() / scale : 0.0f;
+  const float t = std::clamp(kFieldOfViewRate * realStep, 0.0f, 1.0f);
   camera_->fieldOfView += (aim - camera_->fieldOfView) * t;
 }
 

@@ -438,5 +438,27 @@ TEST_F(FinishTest, TheFieldOfViewWidensWithTheRunsSpeedAndNarrowsAsTheTeamSlows)
   EXPECT_LT(stopped, running - 2.0f) << "narrower again once the team has slowed";
 }
 
+TEST_F(FinishTest, TheFieldOfViewWidensAsFastOnShortAndLongFrames) {
+  // Half a second into the run the view is still widening: the moment that shows its pace. Each
+  // run from a fresh data folder, seed and world.
+  auto widenedBy = [&](float frame) {
+    std::filesystem::remove_all(data.path());
+    std::filesystem::create_directories(data.path());
+    engine::Random::InitState(7);
+    frameSeconds = frame;
+    float atStart = -1.0f;
+    testing_support::TestWorld fresh;
+    PlayIn(fresh, std::string(kStartAndHold) + "wait 0.5 seconds\n", 10.0, [&] {
+      if (GameFeel::Instance && atStart < 0.0f) atStart = GameFeel::Instance->fieldOfView();
+    });
+    return GameFeel::Instance->fieldOfView() - atStart;
+  };
+  const float at60 = widenedBy(1.0f / 60.0f);
+  const float at30 = widenedBy(1.0f / 30.0f);
+  EXPECT_GT(at60, 0.3f) << "the view widens as the team speeds up";
+  // The press lands on a step of its own under each pattern, so a step apart at most: 1.4%.
+  EXPECT_NEAR(at30, at60, 0.05f * at60) << "1/60 s frames: " << at60 << ", 1/30 s frames: " << at30;
+}
+
 }  // namespace
 }  // namespace run_test
