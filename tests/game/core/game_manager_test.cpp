@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/assets.h"
-#include "engine/content/check_content.h"
 #include "engine/content/content_error.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -17,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
+#include "engine/runtime/check_content.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_system.h"
 #include "support/test_world.h"

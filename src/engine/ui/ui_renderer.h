@@ -2,12 +2,13 @@
 // Draws the UI: every enabled root canvas in sort order (its graphics in hierarchy order, a
 // shadow under each graphic that has one, an open dropdown list over its canvas), then the
 // immediate-mode labels. All geometry of a frame goes into one buffer, drawn in as few batches
-// as the textures allow.
+// as the textures allow. Every renderer makes one, as its screen layer.
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/render/gl.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/text_layout.h"
 
 namespace engine {
@@ -20,16 +21,16 @@ class Text;
 class Texture;
 class Sprite;
 
-class UiRenderer {
+class UiRenderer : public ScreenLayer {
  public:
   explicit UiRenderer(const Texture& white);
-  ~UiRenderer();
+  ~UiRenderer() override;
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  void Draw(int width, int height);
-  int vertexCount() const { return int(vertices_.size()); }
-  int batchCount() const { return int(batches_.size()); }
+  void Draw(int width, int height) override;
+  int vertexCount() const override { return int(vertices_.size()); }
+  int batchCount() const override { return int(batches_.size()); }
 
  private:
   struct Vertex {

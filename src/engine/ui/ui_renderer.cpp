@@ -1,7 +1,8 @@
-#include "engine/render/ui_renderer.h"
+#include "engine/ui/ui_renderer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <glm/gtc/constants.hpp>
 
@@ -61,6 +62,11 @@ glm::vec2 EdgePoint(glm::vec2 center, glm::vec2 half, float angle) {
   if (std::abs(d.y) > 1e-6f) s = std::min(s, half.y / std::abs(d.y));
   return center + d * s;
 }
+
+[[maybe_unused]] const bool registered = [] {
+  Renderer::RegisterScreenLayer([](const Texture& white) { return std::make_unique<UiRenderer>(white); });
+  return true;
+}();
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "engine/content/check_content.h"
+#include "engine/runtime/check_content.h"
 
 #include <algorithm>
 #include <filesystem>
