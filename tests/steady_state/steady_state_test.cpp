@@ -32,7 +32,7 @@
 #include "engine/runtime/runtime.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_system.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 #include "game/level/level_logic.h"
 #include "support/test_world.h"
 

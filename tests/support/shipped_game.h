@@ -8,7 +8,7 @@
 #include "engine/content/content_error.h"
 #include "engine/platform/data_folder.h"
 #include "game/core/save_system.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 #include "support/test_world.h"
 
 namespace testing_support {

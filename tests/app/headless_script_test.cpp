@@ -2,7 +2,7 @@
 // byte-order mark at the start of a script is not part of its first command.
 #include <gtest/gtest.h>
 
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 
 #include <cctype>
 #include <cmath>
