@@ -79,6 +79,13 @@ T* NamedWidget(const std::string& name) {
   return nullptr;
 }
 
+// The component of a type on the active object of that name, or null.
+template <class T>
+T* ComponentOn(const std::string& name) {
+  engine::GameObject* object = engine::Scene::Active() ? engine::Scene::Active()->Find(name) : nullptr;
+  return object ? object->GetComponent<T>() : nullptr;
+}
+
 // Frames a widget may take to open its list or take the focus after the tap.
 constexpr int kWidgetFrames = 5;
 
@@ -163,7 +170,141 @@ std::string WhyNotOnScreen(engine::GameObject& object) {
 
 const char* PhaseName(LevelLogic::CameraState phase) { return LevelLogic::PhaseName(phase); }
 
+// Reading the words after a command word: each returns why the line is bad, or "" when it is
+// fine ("unknown command" when the words are no form of the command).
+using WordList = std::vector<std::string>;
+constexpr const char* kUnknown = "unknown command";
+
+std::string ReadName(const WordList& w, ScriptCommand& c) {
+  c.name = w[1];
+  return "";
+}
+
+std::string ReadNameAndText(const WordList& w, ScriptCommand& c) {
+  c.name = w[1];
+  c.text = w[2];
+  return "";
+}
+
+// An optional limit in seconds at w[at], 10 s when not given.
+std::string ReadLimit(const WordList& w, std::size_t at, ScriptCommand& c, const char* why) {
+  c.number = 10.0;
+  return w.size() > at && !Number(w[at], c.number) ? why : "";
+}
+
+std::string ReadWait(const WordList& w, ScriptCommand& c) {
+  const std::string unit = w.size() == 3 ? w[2] : "frames";
+  if (unit == "frames" || unit == "frame") {
+    c.flag = true;
+    if (!WholeNumber(w[1], c.number)) return "a wait in frames needs a whole number from 0 to 2147483647";
+  } else if (unit == "seconds" || unit == "second" || unit == "s") {
+    if (!Number(w[1], c.number)) return "a wait in seconds needs a number from 0 to 86400";
+  } else {
+    return "a wait is in frames or seconds";
+  }
+  return "";
+}
+
+std::string ReadButton(const WordList& w, ScriptCommand& c) {
+  c.name = w.size() == 2 ? w[1] : HeadlessScript::kBigButton;
+  return "";
+}
+
+std::string ReadChoice(const WordList& w, ScriptCommand& c) {
+  c.name = w[1];
+  return Number(w[2], c.number) ? "" : "an option number is needed";
+}
+
+std::string ReadKey(const WordList& w, ScriptCommand& c) {
+  if (w[1] != "F1" && !(w[1].size() == 1 && w[1][0] >= 'A' && w[1][0] <= 'Z')) return kUnknown;
+  c.name = w[1];
+  return "";
+}
+
+std::string ReadWaitFor(const WordList& w, ScriptCommand& c) {
+  c.name = w[1];
+  return ReadLimit(w, 2, c, "a wait-for limit is a number of seconds from 0 to 86400");
+}
+
+std::string ReadWaitForReload(const WordList& w, ScriptCommand& c) {
+  return ReadLimit(w, 1, c, "a wait-for-reload limit is a number of seconds from 0 to 86400");
+}
+
+std::string ReadOutcome(const WordList& w, ScriptCommand& c) {
+  if (w[1] != "win" && w[1] != "lose") return kUnknown;
+  c.flag = w[1] == "win";
+  return "";
+}
+
+std::string ReadPreset(const WordList& w, ScriptCommand& c) {
+  return Number(w[1], c.number) ? "" : "a preset number is needed";
+}
+
+std::string ReadLevel(const WordList& w, ScriptCommand& c) {
+  c.name = w[1];
+  return WholeNumber(w[2], c.number) ? "" : "a level number is needed, a whole number from 0 to 2147483647";
+}
+
+std::string ReadWaitForShown(const WordList& w, ScriptCommand& c) {
+  c.name = w[1];
+  return ReadLimit(w, 2, c, "a wait-for-shown limit is a number of seconds");
+}
+
+std::string ReadFill(const WordList& w, ScriptCommand& c) {
+  c.name = w[1];
+  if (!Number(w[2], c.number) || !Number(w[3], c.upper) || c.upper < c.number)
+    return "expect-fill needs a lowest and a highest fill amount";
+  return "";
+}
+
+std::string ReadPhase(const WordList& w, ScriptCommand& c) {
+  c.name = w[1];
+  return PhaseNamed(c.name) ? "" : "no level phase is called that";
+}
+
+std::string ReadWaitForPhase(const WordList& w, ScriptCommand& c) {
+  const std::string phase = ReadPhase(w, c);
+  return phase.empty() ? ReadLimit(w, 2, c, "a wait-for-phase limit is a number of seconds") : phase;
+}
+
+std::string ReadLogText(const WordList& w, ScriptCommand& c) {
+  for (std::size_t i = 1; i < w.size(); ++i) c.name += (i > 1 ? " " : "") + w[i];
+  return "";
+}
+
 }  // namespace
+
+struct HeadlessScript::Command {
+  std::string_view word;
+  std::size_t fewestWords, mostWords;  // on the line, the command word included
+  std::string (*read)(const WordList& words, ScriptCommand& c);
+  bool (HeadlessScript::*run)(const ScriptCommand& c);
+};
+
+constexpr std::size_t kAnyWords = std::numeric_limits<std::size_t>::max();
+
+const HeadlessScript::Command HeadlessScript::kCommands[] = {
+    {"wait", 2, 3, ReadWait, &HeadlessScript::RunWait},
+    {"press", 1, 2, ReadButton, &HeadlessScript::RunPress},
+    {"release", 1, 2, ReadButton, &HeadlessScript::RunRelease},
+    {"tap", 2, 2, ReadName, &HeadlessScript::RunTap},
+    {"choose", 3, 3, ReadChoice, &HeadlessScript::RunChoose},
+    {"type", 3, 3, ReadNameAndText, &HeadlessScript::RunType},
+    {"key", 2, 2, ReadKey, &HeadlessScript::RunKey},
+    {"wait-for", 2, 3, ReadWaitFor, &HeadlessScript::RunWaitFor},
+    {"wait-for-reload", 1, 2, ReadWaitForReload, &HeadlessScript::RunWaitForReload},
+    {"finish", 2, 2, ReadOutcome, &HeadlessScript::RunFinish},
+    {"expect-preset", 2, 2, ReadPreset, &HeadlessScript::RunExpectPreset},
+    {"expect-text", 3, 3, ReadNameAndText, &HeadlessScript::RunExpectText},
+    {"expect-level", 3, 3, ReadLevel, &HeadlessScript::RunExpectLevel},
+    {"wait-for-shown", 2, 3, ReadWaitForShown, &HeadlessScript::RunWaitForShown},
+    {"expect-fill", 4, 4, ReadFill, &HeadlessScript::RunExpectFill},
+    {"expect-phase", 2, 2, ReadPhase, &HeadlessScript::RunExpectPhase},
+    {"wait-for-phase", 2, 3, ReadWaitForPhase, &HeadlessScript::RunWaitForPhase},
+    {"expect-on-screen", 2, 2, ReadName, &HeadlessScript::RunExpectOnScreen},
+    {"screenshot", 2, 2, ReadName, &HeadlessScript::RunScreenshot},
+    {"log", 2, kAnyWords, ReadLogText, &HeadlessScript::RunLog},
+};
 
 std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std::string& error) {
   HeadlessScript script;
@@ -181,91 +322,18 @@ std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std
     };
     if (!Words(line, w)) return bad("unclosed quote");
     if (w.empty()) continue;
-    ScriptCommand c{ScriptCommand::Kind::Log, "", "", 0, false, lineNumber};
-    const std::string& verb = w[0];
-    if (verb == "wait" && (w.size() == 2 || w.size() == 3)) {
-      const std::string unit = w.size() == 3 ? w[2] : "frames";
-      if (unit == "frames" || unit == "frame") c.kind = ScriptCommand::Kind::WaitFrames;
-      else if (unit == "seconds" || unit == "second" || unit == "s") c.kind = ScriptCommand::Kind::WaitSeconds;
-      else return bad("a wait is in frames or seconds");
-      if (c.kind == ScriptCommand::Kind::WaitFrames && !WholeNumber(w[1], c.number))
-        return bad("a wait in frames needs a whole number from 0 to 2147483647");
-      if (c.kind == ScriptCommand::Kind::WaitSeconds && !Number(w[1], c.number))
-        return bad("a wait in seconds needs a number from 0 to 86400");
-    } else if ((verb == "press" || verb == "release") && w.size() <= 2) {
-      c.kind = verb == "press" ? ScriptCommand::Kind::Press : ScriptCommand::Kind::Release;
-      c.name = w.size() == 2 ? w[1] : kBigButton;
-    } else if (verb == "tap" && w.size() == 2) {
-      c.kind = ScriptCommand::Kind::Tap;
-      c.name = w[1];
-    } else if (verb == "expect-preset" && w.size() == 2) {
-      c.kind = ScriptCommand::Kind::ExpectPreset;
-      if (!Number(w[1], c.number)) return bad("a preset number is needed");
-    } else if (verb == "choose" && w.size() == 3) {
-      c.kind = ScriptCommand::Kind::Choose;
-      c.name = w[1];
-      if (!Number(w[2], c.number)) return bad("an option number is needed");
-    } else if (verb == "type" && w.size() == 3) {
-      c.kind = ScriptCommand::Kind::Type;
-      c.name = w[1];
-      c.text = w[2];
-    } else if (verb == "key" && w.size() == 2 &&
-               (w[1] == "F1" || (w[1].size() == 1 && w[1][0] >= 'A' && w[1][0] <= 'Z'))) {
-      c.kind = ScriptCommand::Kind::Key;
-      c.name = w[1];
-    } else if (verb == "wait-for" && (w.size() == 2 || w.size() == 3)) {
-      c.kind = ScriptCommand::Kind::WaitFor;
-      c.name = w[1];
-      c.number = 10.0;
-      if (w.size() == 3 && !Number(w[2], c.number)) return bad("a wait-for limit is a number of seconds from 0 to 86400");
-    } else if (verb == "wait-for-reload" && w.size() <= 2) {
-      c.kind = ScriptCommand::Kind::WaitForReload;
-      c.number = 10.0;
-      if (w.size() == 2 && !Number(w[1], c.number))
-        return bad("a wait-for-reload limit is a number of seconds from 0 to 86400");
-    } else if (verb == "finish" && w.size() == 2 && (w[1] == "win" || w[1] == "lose")) {
-      c.kind = ScriptCommand::Kind::Finish;
-      c.flag = w[1] == "win";
-    } else if (verb == "expect-text" && w.size() == 3) {
-      c.kind = ScriptCommand::Kind::ExpectText;
-      c.name = w[1];
-      c.text = w[2];
-    } else if (verb == "expect-level" && w.size() == 3) {
-      c.kind = ScriptCommand::Kind::ExpectLevel;
-      c.name = w[1];
-      if (!WholeNumber(w[2], c.number)) return bad("a level number is needed, a whole number from 0 to 2147483647");
-    } else if (verb == "wait-for-shown" && (w.size() == 2 || w.size() == 3)) {
-      c.kind = ScriptCommand::Kind::WaitForShown;
-      c.name = w[1];
-      c.number = 10.0;
-      if (w.size() == 3 && !Number(w[2], c.number)) return bad("a wait-for-shown limit is a number of seconds");
-    } else if (verb == "expect-fill" && w.size() == 4) {
-      c.kind = ScriptCommand::Kind::ExpectFill;
-      c.name = w[1];
-      if (!Number(w[2], c.number) || !Number(w[3], c.upper) || c.upper < c.number)
-        return bad("expect-fill needs a lowest and a highest fill amount");
-    } else if (verb == "expect-phase" && w.size() == 2) {
-      c.kind = ScriptCommand::Kind::ExpectPhase;
-      c.name = w[1];
-      if (!PhaseNamed(c.name)) return bad("no level phase is called that");
-    } else if (verb == "wait-for-phase" && (w.size() == 2 || w.size() == 3)) {
-      c.kind = ScriptCommand::Kind::WaitForPhase;
-      c.name = w[1];
-      c.number = 10.0;
-      if (!PhaseNamed(c.name)) return bad("no level phase is called that");
-      if (w.size() == 3 && !Number(w[2], c.number)) return bad("a wait-for-phase limit is a number of seconds");
-    } else if (verb == "expect-on-screen" && w.size() == 2) {
-      c.kind = ScriptCommand::Kind::ExpectOnScreen;
-      c.name = w[1];
-    } else if (verb == "screenshot" && w.size() == 2) {
-      c.kind = ScriptCommand::Kind::Screenshot;
-      c.name = w[1];
-    } else if (verb == "log" && w.size() >= 2) {
-      c.kind = ScriptCommand::Kind::Log;
-      for (std::size_t i = 1; i < w.size(); ++i) c.name += (i > 1 ? " " : "") + w[i];
-    } else {
-      return bad("unknown command");
+    const Command* command = nullptr;
+    for (const Command& known : kCommands) {
+      if (known.word == w[0] && w.size() >= known.fewestWords && w.size() <= known.mostWords) {
+        command = &known;
+        break;
+      }
     }
+    if (!command) return bad(kUnknown);
+    ScriptCommand c;
+    c.run = command->run;
+    c.line = lineNumber;
+    if (const std::string why = command->read(w, c); !why.empty()) return bad(why);
     script.commands_.push_back(std::move(c));
   }
   return script;
@@ -287,14 +355,16 @@ std::optional<HeadlessScript> HeadlessScript::Load(const std::string& path, std:
   return Parse(text.str(), error);
 }
 
-void HeadlessScript::Fail(const ScriptCommand& c, const std::string& message) {
+bool HeadlessScript::Fail(const ScriptCommand& c, const std::string& message) {
   // Only recorded: whoever runs the script reports it once (the app prints it and exits 1).
   failure_ = "line " + std::to_string(c.line) + ": " + message;
+  return false;
 }
 
 void HeadlessScript::BeforeFrame() {
   while (!done()) {
-    if (!Run(commands_[next_])) return;
+    const ScriptCommand& c = commands_[next_];
+    if (!(this->*c.run)(c)) return;
     ++next_;
     waiting_ = false;
   }
@@ -306,205 +376,187 @@ void HeadlessScript::BeginWait(double seconds) {
   waitEnd_ = engine::Time::time() + seconds;
 }
 
-bool HeadlessScript::Run(const ScriptCommand& c) {
-  using Kind = ScriptCommand::Kind;
-  switch (c.kind) {
-    case Kind::WaitFrames:
-      // Drawn frames, counted by the frames' clock, whether the script runs once a frame or once a step.
-      if (!waiting_) {
-        waiting_ = true;
-        waitStartFrame_ = engine::Time::frameCount();
-      }
-      return engine::Time::frameCount() - waitStartFrame_ >= int(c.number);
-    case Kind::WaitSeconds:
-      BeginWait(c.number);
-      return engine::Time::time() + 1e-9 >= waitEnd_;
-    case Kind::WaitFor:
-      BeginWait(c.number);
-      if (TappableButton(c.name)) return true;
-      if (engine::Time::time() >= waitEnd_) Fail(c, "\"" + c.name + "\" never became tappable");
-      return false;
-    case Kind::WaitForReload:
-      if (!waiting_) sceneLoads_ = engine::Runtime::Get().sceneLoadCount();
-      BeginWait(c.number);
-      if (engine::Runtime::Get().sceneLoadCount() != sceneLoads_) return true;
-      if (engine::Time::time() >= waitEnd_) Fail(c, "the scene was not loaded again");
-      return false;
-    case Kind::Press:
-    case Kind::Release:
-    case Kind::Tap: {
-      engine::Button* button = TappableButton(c.name);
-      if (!button) {
-        Fail(c, "no tappable button \"" + c.name + "\" on the screen");
-        return false;
-      }
-      // Through the pointer path, as a finger would: it takes effect in the next frame's input pass.
-      const glm::vec2 at = button->ScreenCenter();
-      if (c.kind == Kind::Tap) {
-        engine::Input::QueueTap(at);
-      } else {
-        engine::PointerEvent e;
-        e.type = c.kind == Kind::Press ? engine::PointerEvent::Type::Down : engine::PointerEvent::Type::Up;
-        e.position = at;
-        engine::Input::QueuePointer(e);
-      }
-      return true;
+bool HeadlessScript::RunWait(const ScriptCommand& c) {
+  if (!c.flag) {
+    BeginWait(c.number);
+    return engine::Time::time() + 1e-9 >= waitEnd_;
+  }
+  // Drawn frames, counted by the frames' clock, whether the script runs once a frame or once a step.
+  if (!waiting_) {
+    waiting_ = true;
+    waitStartFrame_ = engine::Time::frameCount();
+  }
+  return engine::Time::frameCount() - waitStartFrame_ >= int(c.number);
+}
+
+engine::Button* HeadlessScript::ButtonToTap(const ScriptCommand& c) {
+  engine::Button* button = TappableButton(c.name);
+  if (!button) Fail(c, "no tappable button \"" + c.name + "\" on the screen");
+  return button;
+}
+
+// Presses, releases and taps go through the pointer path, as a finger would: they take effect in
+// the next frame's input pass.
+bool HeadlessScript::QueuePointer(const ScriptCommand& c, bool down) {
+  engine::Button* button = ButtonToTap(c);
+  if (!button) return false;
+  engine::PointerEvent e;
+  e.type = down ? engine::PointerEvent::Type::Down : engine::PointerEvent::Type::Up;
+  e.position = button->ScreenCenter();
+  engine::Input::QueuePointer(e);
+  return true;
+}
+
+bool HeadlessScript::RunPress(const ScriptCommand& c) { return QueuePointer(c, true); }
+
+bool HeadlessScript::RunRelease(const ScriptCommand& c) { return QueuePointer(c, false); }
+
+bool HeadlessScript::RunTap(const ScriptCommand& c) {
+  engine::Button* button = ButtonToTap(c);
+  if (!button) return false;
+  engine::Input::QueueTap(button->ScreenCenter());
+  return true;
+}
+
+bool HeadlessScript::TapAndWaitOpen(const ScriptCommand& c, engine::Selectable* widget, const char* what, bool open) {
+  if (!widget) return Fail(c, "no active " + std::string(what) + " \"" + c.name + "\"");
+  if (!waiting_) {
+    if (!widget->IsTappable()) {
+      return Fail(c, "\"" + c.name + "\" cannot be tapped");
     }
-    case Kind::ExpectPreset:
-      if (!GameManager::Instance || GameManager::Instance->currentColorPresetIndex() != int(c.number)) {
-        Fail(c, "the colour preset in use is " +
-                    (GameManager::Instance ? std::to_string(GameManager::Instance->currentColorPresetIndex()) : "none") +
-                    ", not " + std::to_string(int(c.number)));
-        return false;
-      }
-      return true;
-    case Kind::Choose:
-    case Kind::Type: {
-      engine::Selectable* widget = c.kind == Kind::Choose ? static_cast<engine::Selectable*>(NamedWidget<engine::Dropdown>(c.name))
-                                                          : NamedWidget<engine::InputField>(c.name);
-      if (!widget) {
-        Fail(c, "no active " + std::string(c.kind == Kind::Choose ? "dropdown" : "text input") + " \"" + c.name + "\"");
-        return false;
-      }
-      if (!waiting_) {
-        if (!widget->IsTappable()) {
-          Fail(c, "\"" + c.name + "\" cannot be tapped");
-          return false;
-        }
-        waiting_ = true;
-        framesLeft_ = kWidgetFrames;
-        engine::Input::QueueTap(widget->ScreenCenter());
-        return false;
-      }
-      auto* dropdown = dynamic_cast<engine::Dropdown*>(widget);
-      auto* input = dynamic_cast<engine::InputField*>(widget);
-      const bool ready = dropdown ? dropdown->isExpanded() : input->isFocused();
-      if (!ready) {
-        if (framesLeft_-- <= 0) Fail(c, "\"" + c.name + "\" did not open after the tap");
-        return false;
-      }
-      if (dropdown) {
-        if (c.number >= double(dropdown->options.size())) {
-          Fail(c, "\"" + c.name + "\" has " + std::to_string(dropdown->options.size()) + " options");
-          return false;
-        }
-        engine::Input::QueueTap(dropdown->OptionScreenCenter(int(c.number)));
-      } else {
-        engine::Input::QueueText(c.text);
-      }
-      return true;
-    }
-    case Kind::Key: {
-      const engine::Key key = c.name == "F1" ? engine::Key::F1
-                                             : engine::Key(int(engine::Key::A) + (c.name[0] - 'A'));
-      // Down in one frame, up in the next.
-      if (!waiting_) {
-        waiting_ = true;
-        engine::Input::QueueKey(key, true);
-        return false;
-      }
-      engine::Input::QueueKey(key, false);
-      return true;
-    }
-    case Kind::Finish:
-      if (!GameManager::Instance) {
-        Fail(c, "no game manager to finish the level");
-        return false;
-      }
-      GameManager::Instance->PlayerFinishedLevel(c.flag, true);
-      return true;
-    case Kind::ExpectText: {
-      engine::GameObject* object = engine::Scene::Active() ? engine::Scene::Active()->Find(c.name) : nullptr;
-      engine::Text* text = object ? object->GetComponent<engine::Text>() : nullptr;
-      if (!text) {
-        Fail(c, "no active text \"" + c.name + "\"");
-        return false;
-      }
-      if (text->text != c.text) {
-        Fail(c, "\"" + c.name + "\" shows \"" + text->text + "\", not \"" + c.text + "\"");
-        return false;
-      }
-      return true;
-    }
-    case Kind::ExpectLevel: {
-      if (!GameManager::Instance) {
-        Fail(c, "no game manager");
-        return false;
-      }
-      const LoadedLevelProperties& level = GameManager::Instance->currentLevelProperties();
-      if (level.Name != c.name || level.currentLevelNumber != int(c.number)) {
-        Fail(c, "playing \"" + level.Name + "\" number " + std::to_string(level.currentLevelNumber) + ", not \"" +
-                    c.name + "\" number " + std::to_string(int(c.number)));
-        return false;
-      }
-      return true;
-    }
-    case Kind::Screenshot: {
-      auto* render = engine::Runtime::Get().FindModule<engine::RenderModule>();
-      if (!render) {
-        Fail(c, "screenshots need a window or offscreen mode, not --headless");
-        return false;
-      }
-      render->RequestScreenshot(c.name);
-      return true;
-    }
-    case Kind::Log:
-      engine::Log::Info("script: " + c.name);
-      return true;
-    case Kind::WaitForShown:
-      BeginWait(c.number);
-      if (Shown(c.name)) return true;
-      if (engine::Time::time() >= waitEnd_) Fail(c, "\"" + c.name + "\" was never shown");
-      return false;
-    case Kind::ExpectFill: {
-      engine::GameObject* object = engine::Scene::Active() ? engine::Scene::Active()->Find(c.name) : nullptr;
-      engine::Image* image = object ? object->GetComponent<engine::Image>() : nullptr;
-      if (!image) {
-        Fail(c, "no active image \"" + c.name + "\"");
-        return false;
-      }
-      if (image->fillAmount < c.number || image->fillAmount > c.upper) {
-        Fail(c, "\"" + c.name + "\" is filled to " + std::to_string(image->fillAmount) + ", not within [" +
-                    std::to_string(c.number) + ", " + std::to_string(c.upper) + "]");
-        return false;
-      }
-      return true;
-    }
-    case Kind::WaitForPhase:
-      BeginWait(c.number);
-      if (LevelLogic::Instance && LevelLogic::Instance->CurrentCameraState == *PhaseNamed(c.name)) return true;
-      if (engine::Time::time() >= waitEnd_)
-        Fail(c, std::string("the level never reached phase ") + c.name + " (it is in " +
-                    (LevelLogic::Instance ? PhaseName(LevelLogic::Instance->CurrentCameraState) : "no level") + ")");
-      return false;
-    case Kind::ExpectOnScreen: {
-      std::vector<engine::GameObject*> objects;
-      ObjectsNamed(c.name, objects);
-      if (objects.empty()) {
-        Fail(c, "no active object \"" + c.name + "\"");
-        return false;
-      }
-      for (engine::GameObject* object : objects) {
-        const std::string why = WhyNotOnScreen(*object);
-        if (!why.empty()) {
-          Fail(c, "\"" + object->name() + "\" " + why);
-          return false;
-        }
-      }
-      return true;
-    }
-    case Kind::ExpectPhase: {
-      if (!LevelLogic::Instance) {
-        Fail(c, "no level");
-        return false;
-      }
-      if (LevelLogic::Instance->CurrentCameraState != *PhaseNamed(c.name)) {
-        Fail(c, std::string("the level is in phase ") + PhaseName(LevelLogic::Instance->CurrentCameraState) + ", not " +
-                    c.name);
-        return false;
-      }
-      return true;
+    waiting_ = true;
+    framesLeft_ = kWidgetFrames;
+    engine::Input::QueueTap(widget->ScreenCenter());
+    return false;
+  }
+  if (!open) {
+    if (framesLeft_-- <= 0) Fail(c, "\"" + c.name + "\" did not open after the tap");
+    return false;
+  }
+  return true;
+}
+
+bool HeadlessScript::RunChoose(const ScriptCommand& c) {
+  engine::Dropdown* dropdown = NamedWidget<engine::Dropdown>(c.name);
+  if (!TapAndWaitOpen(c, dropdown, "dropdown", dropdown && dropdown->isExpanded())) return false;
+  if (c.number >= double(dropdown->options.size())) {
+    return Fail(c, "\"" + c.name + "\" has " + std::to_string(dropdown->options.size()) + " options");
+  }
+  engine::Input::QueueTap(dropdown->OptionScreenCenter(int(c.number)));
+  return true;
+}
+
+bool HeadlessScript::RunType(const ScriptCommand& c) {
+  engine::InputField* input = NamedWidget<engine::InputField>(c.name);
+  if (!TapAndWaitOpen(c, input, "text input", input && input->isFocused())) return false;
+  engine::Input::QueueText(c.text);
+  return true;
+}
+
+bool HeadlessScript::RunKey(const ScriptCommand& c) {
+  const engine::Key key = c.name == "F1" ? engine::Key::F1 : engine::Key(int(engine::Key::A) + (c.name[0] - 'A'));
+  // Down in one frame, up in the next.
+  if (!waiting_) {
+    waiting_ = true;
+    engine::Input::QueueKey(key, true);
+    return false;
+  }
+  engine::Input::QueueKey(key, false);
+  return true;
+}
+
+template <class Why>
+bool HeadlessScript::WaitUntil(const ScriptCommand& c, bool met, const Why& why) {
+  BeginWait(c.number);
+  if (met) return true;
+  if (engine::Time::time() >= waitEnd_) Fail(c, why());
+  return false;
+}
+
+bool HeadlessScript::RunWaitFor(const ScriptCommand& c) {
+  return WaitUntil(c, TappableButton(c.name) != nullptr, [&] { return "\"" + c.name + "\" never became tappable"; });
+}
+
+bool HeadlessScript::RunWaitForReload(const ScriptCommand& c) {
+  if (!waiting_) sceneLoads_ = engine::Runtime::Get().sceneLoadCount();
+  return WaitUntil(c, engine::Runtime::Get().sceneLoadCount() != sceneLoads_,
+                   [] { return std::string("the scene was not loaded again"); });
+}
+
+bool HeadlessScript::RunFinish(const ScriptCommand& c) {
+  if (!GameManager::Instance) return Fail(c, "no game manager to finish the level");
+  GameManager::Instance->PlayerFinishedLevel(c.flag, true);
+  return true;
+}
+
+bool HeadlessScript::RunExpectPreset(const ScriptCommand& c) {
+  if (GameManager::Instance && GameManager::Instance->currentColorPresetIndex() == int(c.number)) return true;
+  return Fail(c, "the colour preset in use is " +
+                 (GameManager::Instance ? std::to_string(GameManager::Instance->currentColorPresetIndex()) : "none") +
+                 ", not " + std::to_string(int(c.number)));
+}
+
+bool HeadlessScript::RunExpectText(const ScriptCommand& c) {
+  const engine::Text* text = ComponentOn<engine::Text>(c.name);
+  if (!text) return Fail(c, "no active text \"" + c.name + "\"");
+  if (text->text != c.text) return Fail(c, "\"" + c.name + "\" shows \"" + text->text + "\", not \"" + c.text + "\"");
+  return true;
+}
+
+bool HeadlessScript::RunExpectLevel(const ScriptCommand& c) {
+  if (!GameManager::Instance) return Fail(c, "no game manager");
+  const LoadedLevelProperties& level = GameManager::Instance->currentLevelProperties();
+  if (level.Name == c.name && level.currentLevelNumber == int(c.number)) return true;
+  return Fail(c, "playing \"" + level.Name + "\" number " + std::to_string(level.currentLevelNumber) + ", not \"" + c.name +
+                 "\" number " + std::to_string(int(c.number)));
+}
+
+bool HeadlessScript::RunWaitForShown(const ScriptCommand& c) {
+  return WaitUntil(c, Shown(c.name), [&] { return "\"" + c.name + "\" was never shown"; });
+}
+
+bool HeadlessScript::RunExpectFill(const ScriptCommand& c) {
+  const engine::Image* image = ComponentOn<engine::Image>(c.name);
+  if (!image) return Fail(c, "no active image \"" + c.name + "\"");
+  if (!(image->fillAmount < c.number || image->fillAmount > c.upper)) return true;
+  return Fail(c, "\"" + c.name + "\" is filled to " + std::to_string(image->fillAmount) + ", not within [" +
+                 std::to_string(c.number) + ", " + std::to_string(c.upper) + "]");
+}
+
+bool HeadlessScript::RunExpectPhase(const ScriptCommand& c) {
+  if (!LevelLogic::Instance) return Fail(c, "no level");
+  if (LevelLogic::Instance->CurrentCameraState == *PhaseNamed(c.name)) return true;
+  return Fail(c, std::string("the level is in phase ") + PhaseName(LevelLogic::Instance->CurrentCameraState) + ", not " + c.name);
+}
+
+bool HeadlessScript::RunWaitForPhase(const ScriptCommand& c) {
+  const bool reached = LevelLogic::Instance && LevelLogic::Instance->CurrentCameraState == *PhaseNamed(c.name);
+  return WaitUntil(c, reached, [&] {
+    return std::string("the level never reached phase ") + c.name + " (it is in " +
+           (LevelLogic::Instance ? PhaseName(LevelLogic::Instance->CurrentCameraState) : "no level") + ")";
+  });
+}
+
+bool HeadlessScript::RunExpectOnScreen(const ScriptCommand& c) {
+  std::vector<engine::GameObject*> objects;
+  ObjectsNamed(c.name, objects);
+  if (objects.empty()) return Fail(c, "no active object \"" + c.name + "\"");
+  for (engine::GameObject* object : objects) {
+    if (const std::string why = WhyNotOnScreen(*object); !why.empty()) {
+      return Fail(c, "\"" + object->name() + "\" " + why);
     }
   }
+  return true;
+}
+
+bool HeadlessScript::RunScreenshot(const ScriptCommand& c) {
+  auto* render = engine::Runtime::Get().FindModule<engine::RenderModule>();
+  if (!render) return Fail(c, "screenshots need a window or offscreen mode, not --headless");
+  render->RequestScreenshot(c.name);
+  return true;
+}
+
+bool HeadlessScript::RunLog(const ScriptCommand& c) {
+  engine::Log::Info("script: " + c.name);
   return true;
 }
