@@ -34,6 +34,7 @@
 #include "game/core/save_system.h"
 #include "app/headless_script.h"
 #include "game/level/level_logic.h"
+#include "support/shipped_game.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -183,6 +184,7 @@ struct ScriptedGame {
     return h;
   }
 
+  testing_support::FreshGame fresh;  // before the runtime, so that it forgets the game after it
   TempDir data;
   Runtime runtime;
   std::optional<HeadlessScript> script;
