@@ -24,7 +24,7 @@
 #include "app/frame_clock.h"
 #include "app/replay_run.h"
 #include "app/script_step_module.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 
 namespace {
 

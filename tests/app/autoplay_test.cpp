@@ -16,7 +16,7 @@
 #include "engine/platform/data_folder.h"
 #include "game/characters/player.h"
 #include "game/core/save_system.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 #include "game/level/standard_level_logic.h"
 #include "game/ui/level_reward.h"
 #include "support/test_world.h"

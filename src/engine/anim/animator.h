@@ -1,7 +1,7 @@
 #pragma once
 // The Animator component: plays a controller's state machines on the bone objects below it.
 //
-//   { "type": "Animator", "controller": "anim/carrier_walk_controller.json", "enabled": true,
+//   { "type": "Animator", "controller": "anim/walk_controller.json", "enabled": true,
 //     "speed": 1, "humanoid": { "Hips": "#Hips", "LeftFoot": "#Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot" } }
 //
 // Every frame, in the animation pass (or, with "updateMode": "Fixed", at the end of every fixed

@@ -225,6 +225,15 @@ class AnimatorController {
 
  private:
   int AddClip(const std::shared_ptr<AnimationClip>& clip);
+  // The steps of OnLoaded, each reporting what it finds wrong.
+  void ResolveParameters(ReadContext& ctx);
+  void ResolveLayer(AnimatorLayer& layer, ReadContext& ctx);
+  void ResolveState(AnimatorState& state, ReadContext& ctx);
+  void ResolveBlend(AnimatorState& state, ReadContext& ctx);
+  void ResolveDefaultState(AnimatorLayer& layer, ReadContext& ctx);
+  void CheckCurveParameters(ReadContext& ctx);
+  // The index of the Float parameter `name`, or -1 after an error at the member `member`.
+  int FloatParameter(const std::string& name, const char* member, ReadContext& ctx);
   void ResolveTransitions(std::vector<AnimatorTransition>& transitions, const AnimatorLayer& layer, ReadContext& ctx);
 };
 

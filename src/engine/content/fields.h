@@ -4,7 +4,7 @@
 // A type describes itself with
 //   template <class Table> static void Fields(Table& t) { t.Field("mass", &Rigidbody::mass); }
 // and, for components, operations that events may call by name:
-//   t.Method("StartGameplayButtonPressed", &UIManager::StartGameplayButtonPressed);
+//   t.Method("DOPlay", &PathTween::DOPlay);
 #include <any>
 #include <array>
 #include <concepts>

@@ -136,6 +136,13 @@ class Joint : public Component {
   void ApplyLimits();
   void UpdateBulletFrames();
   void ApplyTorques(float step);
+  // The steps of ApplyTorques, over the two bodies as this step sees them.
+  struct StepPair;
+  bool MeasurePair(StepPair& pair) const;
+  bool WakeForNewTarget(const StepPair& pair, bool drive, const DriveTerms& terms);
+  void AddDriveTorque(const StepPair& pair, const DriveTerms& terms, float h, glm::vec3& torque);
+  void AddAngularLimitTorque(const StepPair& pair, float h, glm::vec3& torque) const;
+  void ApplyLinearLimitForces(const StepPair& pair, float h) const;
   void Project();
   void FrameChanged();
 

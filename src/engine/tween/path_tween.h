@@ -3,7 +3,7 @@
 //
 //   { "type": "PathTween", "waypoints": [[0, 0.2, 0.1], [0, 0.1, 0.3]], "duration": 0.4,
 //     "ease": "Linear", "pathType": "CatmullRom", "relative": true, "autoPlay": false,
-//     "onComplete": [ { "target": "#:Player", "method": "StepDone" } ] }
+//     "onComplete": [ { "target": "#Next:PathTween", "method": "DOPlay" } ] }
 //
 // The path runs from the object's local position when it is created through every waypoint in
 // order. Waypoints are local positions in the parent's space (world positions for a root

@@ -64,7 +64,7 @@ class Selectable : public Component {
 };
 
 // Press, release and click events, bound in templates by name:
-//   { "type": "Button", "onClick": [{ "target": "#/UIManager:UIManager", "method": "RestartButton" }],
+//   { "type": "Button", "onClick": [{ "target": "#/Panel:PathTween", "method": "DOPlay" }],
 //     "onPress": [...], "onRelease": [...] }
 class Button : public Selectable {
  public:

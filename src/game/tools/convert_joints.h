@@ -16,7 +16,4 @@ class ConvertJoints : public engine::Component {
   static void Fields(Table& t) {
     t.Field("ragdollCharacter", &ConvertJoints::ragdollCharacter);
   }
-
- private:
-  bool ActiveButton() const { return !ragdollCharacter; }
 };

@@ -14,7 +14,7 @@
 #include "game/characters/player.h"
 #include "game/characters/stratcher.h"
 #include "game/core/save_system.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 #include "game/level/standard_level_logic.h"
 #include "game/victim/victim.h"
 #include "support/test_world.h"

@@ -2,7 +2,7 @@
 // byte-order mark at the start of a script is not part of its first command.
 #include <gtest/gtest.h>
 
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 
 namespace {
 
@@ -38,6 +38,28 @@ TEST(ScriptNumbersTest, TheLargestNumbersThatFitAreTaken) {
   std::string error;
   EXPECT_TRUE(HeadlessScript::Parse("wait 2147483647 frames\nwait 86400 seconds\nexpect-level L 2147483647\n", error))
       << error;
+}
+
+// Every form of every command word reads; a known word with too few or too many words, or a key
+// or outcome it does not know, is an unknown command.
+TEST(ScriptCommandsTest, EveryFormOfEveryCommandReadsAndOtherShapesAreUnknown) {
+  const char* good =
+      "wait 30 frames\nwait 30\nwait 1.5 seconds\npress\npress StartButton\nrelease\nrelease BigButton\n"
+      "tap StartButton\nchoose LevelWidget 2\ntype CurrencyWidget \"120\"\nkey C\nkey F1\nwait-for StartButton\n"
+      "wait-for StartButton 3\nwait-for-reload\nwait-for-reload 4\nfinish win\nfinish lose\nexpect-preset 3\n"
+      "expect-text ResultText \"Level 1 Completed!\"\nexpect-level \"Main 02 Crossing\" 2\nwait-for-shown HoldToRun\n"
+      "wait-for-shown HoldToRun 2\nexpect-fill BarFill 0 0.01\nexpect-phase Walk\nwait-for-phase VictimGotUp\n"
+      "wait-for-phase VictimGotUp 15\nexpect-on-screen Carrier*\nscreenshot shots/a.png\nlog any text at all\n";
+  std::string error;
+  const auto script = HeadlessScript::Parse(good, error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(script->commands().size(), 30u);
+  for (const char* line : {"wait", "wait 1 2 3", "press A B", "tap", "choose LevelWidget", "type Field", "key c",
+                           "key F2", "wait-for", "wait-for-reload 1 2", "finish draw", "expect-text Text",
+                           "expect-fill BarFill 0", "expect-on-screen", "screenshot", "log", "jump 3"}) {
+    EXPECT_FALSE(HeadlessScript::Parse(std::string(line) + "\n", error)) << line;
+    EXPECT_NE(error.find("unknown command"), std::string::npos) << line << ": " << error;
+  }
 }
 
 TEST(ScriptTextTest, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {

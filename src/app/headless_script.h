@@ -34,17 +34,20 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Button;
+class Selectable;
+}  // namespace engine
+
+class HeadlessScript;
+
 struct ScriptCommand {
-  enum class Kind {
-    WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, WaitForReload, Finish, ExpectText, ExpectLevel,
-    ExpectPreset, Choose, Type, Key, Screenshot, Log, WaitForShown, ExpectFill, ExpectPhase, WaitForPhase,
-    ExpectOnScreen
-  };
-  Kind kind;
+  // What the command does when it runs: true when it is finished.
+  bool (HeadlessScript::*run)(const ScriptCommand&) = nullptr;
   std::string name;   // button or object name, template name, log text
   std::string text;   // expected text
   double number = 0;  // frames, seconds, level number, timeout, lowest fill
-  bool flag = false;  // finish: win
+  bool flag = false;  // finish: win; wait: in frames
   int line = 0;
   double upper = 0;   // highest fill
 };
@@ -67,11 +70,47 @@ class HeadlessScript {
   const std::vector<ScriptCommand>& commands() const { return commands_; }
 
  private:
-  // Returns true when the command is finished.
-  bool Run(const ScriptCommand& c);
-  void Fail(const ScriptCommand& c, const std::string& message);
+  // A command word: how many words its line has (the word included), how the rest is read and
+  // what runs it. The table of them is in the source, in the order of the list above.
+  struct Command;
+  static const Command kCommands[];
+
+  // One per command word; each returns true when its command is finished.
+  bool RunWait(const ScriptCommand& c);
+  bool RunPress(const ScriptCommand& c);
+  bool RunRelease(const ScriptCommand& c);
+  bool RunTap(const ScriptCommand& c);
+  bool RunChoose(const ScriptCommand& c);
+  bool RunType(const ScriptCommand& c);
+  bool RunKey(const ScriptCommand& c);
+  bool RunWaitFor(const ScriptCommand& c);
+  bool RunWaitForReload(const ScriptCommand& c);
+  bool RunFinish(const ScriptCommand& c);
+  bool RunExpectPreset(const ScriptCommand& c);
+  bool RunExpectText(const ScriptCommand& c);
+  bool RunExpectLevel(const ScriptCommand& c);
+  bool RunWaitForShown(const ScriptCommand& c);
+  bool RunExpectFill(const ScriptCommand& c);
+  bool RunExpectPhase(const ScriptCommand& c);
+  bool RunWaitForPhase(const ScriptCommand& c);
+  bool RunExpectOnScreen(const ScriptCommand& c);
+  bool RunScreenshot(const ScriptCommand& c);
+  bool RunLog(const ScriptCommand& c);
+
+  // The button a pointer command acts on, or nothing after a failure.
+  engine::Button* ButtonToTap(const ScriptCommand& c);
+  bool QueuePointer(const ScriptCommand& c, bool down);
+  // Taps a dropdown or text input once, then waits a few frames at most until `open` says it
+  // answered; true once it has.
+  bool TapAndWaitOpen(const ScriptCommand& c, engine::Selectable* widget, const char* what, bool open);
+  // Records the failure of the command; false, for its handler to return.
+  bool Fail(const ScriptCommand& c, const std::string& message);
   // Starts the current command's wait of `seconds` (once; later calls keep it).
   void BeginWait(double seconds);
+  // Waits at most the command's number of seconds (counted from the first call) for `met`; once
+  // they are over, fails with why().
+  template <class Why>
+  bool WaitUntil(const ScriptCommand& c, bool met, const Why& why);
 
   std::vector<ScriptCommand> commands_;
   std::size_t next_ = 0;
