@@ -12,6 +12,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "game/core/loaded_level_properties.h"
 
 class AudioManager;
 class GameFeel;
@@ -38,6 +39,8 @@ class GameContext : public engine::SceneContext {
   engine::Ref<ScreenshoterInput> screenshoter;
   // The surface height of the water created last in this scene.
   float waterTopLevel = 0.0f;
+  // The level the screens describe when the scene has no game manager (ScreenLevel): the first.
+  LoadedLevelProperties standaloneLevel{.currentLevelNumber = 1, .nextLevelNumber = 2};
 
   GameContext() = default;
   GameContext(const GameContext&) = delete;

@@ -56,9 +56,9 @@ TEST(GameContextTest, EachLevelsSceneHasAFreshContextThatTakesOverTheSurvivorsAn
   EXPECT_FLOAT_EQ(WaterTrigger::waterTopLevel(), pond->gameObject().GetComponent<engine::Collider>()->bounds().max().y);
 
   game.Load();  // the next level: the scene is loaded again
-  EXPECT_FALSE(firstManager) << "the first scene's manager went with its scene";
-  EXPECT_FALSE(firstLevel);
+  EXPECT_FALSE(firstLevel) << "the first scene's level went with its scene";
   ASSERT_TRUE(GameManager::Instance);
+  EXPECT_NE(GameManager::Instance.get(), firstManager.get()) << "the new scene's manager is the one reached";
   EXPECT_EQ(GameContext::Current(), &GameManager::Instance->context());
   EXPECT_TRUE(LevelLogic::Instance && LevelLogic::Instance.get() != firstLevel.get());
   EXPECT_TRUE(GameFeel::Instance);

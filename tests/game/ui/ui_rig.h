@@ -46,7 +46,7 @@ class UiRig {
     SaveSystem::RefreshPath();
     game.saves = std::make_shared<PlayerSavesData>();
     game.saves->Currency_Amount = total;
-    ScreenLevel::standalone = level;
+    game.standaloneLevel = level;
     engine::GameObject& root = engine::Instantiate(*engine::Assets::LoadOrThrow<engine::Template>("ui/ui.json"));
     ui = root.GetComponent<UIManager>();
     game.ui = ui;
@@ -57,7 +57,6 @@ class UiRig {
     transition = ui->ui_ScenesTransition.get();
     hand = ui->ui_CreativesHand.get();
   }
-  ~UiRig() { ScreenLevel::standalone = Level(1); }
 
   // Scene start, as the game manager runs it.
   void StartScene() {
