@@ -38,9 +38,12 @@ std::shared_ptr<PlayerSavesData> GameManager::GetPlayerSaves(SavesDebug* _savesD
 }
 
 void GameManager::Awake() {
+  context_.Install(gameObject().scene());
+  context_.gameManager = this;
+  context_.AdoptSurvivors(gameObject().scene());
+  context_.audio = audioManagerData.shared();
   if (!gameplaySettings) {
     // Content cannot leave the settings out (the field is required); a manager made in code can.
-    Instance = this;
     engine::Log::Warning("GAMEPLAY SETTINGS ARE MISSING ON " + gameObject().name() + "!");
     return;
   }
@@ -55,9 +58,8 @@ void GameManager::Start() {
 }
 
 void GameManager::InitializeOtherSettings() {
-  playerSavesData = GetPlayerSaves(savesDebug.get());
-  Instance = this;
-  GameplaySettings::Instance = gameplaySettings.shared();
+  context_.saves = GetPlayerSaves(savesDebug.get());
+  context_.settings = gameplaySettings.shared();
   if (audioManagerData) audioManagerData->SoundsON = playerSavesData->AudioOn;
   if (audioManagerData) audioManagerData->MusicON = !playerSavesData->MusicOff;
   if (engine::GameObject* cameraObject = gameObject().scene().FindWithTag("MainCamera"))
@@ -146,7 +148,7 @@ bool GameManager::GenerateLevel(engine::AssetRef<engine::Template> levelPrefab) 
 void GameManager::InitializeUIManager() {
   if (!UIManager::Instance && uiManagerPrefab) {
     engine::GameObject& ui = engine::Instantiate(*uiManagerPrefab);
-    UIManager::Instance = ui.GetComponent<UIManager>();
+    context_.ui = ui.GetComponent<UIManager>();
   }
   if (!UIManager::Instance) {
     engine::Log::Warning("UI MANAGER WAS NOT CREATED!");

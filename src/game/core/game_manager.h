@@ -1,9 +1,10 @@
 #pragma once
 // Starts every level of the one game scene. The scene is loaded again for each level, so each
-// level begins with a fresh manager: at creation it loads the saves, publishes itself and the
-// settings, makes sure the particle pool and the UI exist, chooses and creates the level, applies
-// the colour preset and saves; at start it reports the level start to analytics. It records the
-// outcome of the level through PlayerFinishedLevel.
+// level begins with a fresh manager and a fresh game context, which the manager owns (what the
+// scene's managers publish goes into it and goes with it): at creation it loads the saves,
+// publishes itself and the settings, makes sure the particle pool and the UI exist, chooses and
+// creates the level, applies the colour preset and saves; at start it reports the level start to
+// analytics. It records the outcome of the level through PlayerFinishedLevel.
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/hash.h"
 #include "engine/core/object.h"
 #include "game/core/audio_manager.h"
+#include "game/core/game_context.h"
 #include "game/core/gameplay_settings.h"
 #include "game/core/loaded_level_properties.h"
 #include "game/core/player_saves_data.h"
@@ -51,10 +53,10 @@ class GameManager : public engine::Component {
   static constexpr std::int32_t HASH_MAT_MainTex = engine::PropertyId("_MainTex");
 
   // The manager of the current scene.
-  static inline engine::Ref<GameManager> Instance;
+  static constexpr ContextSlot<&GameContext::gameManager> Instance{};
   // The player's record; read again from the save file at every level start. Shared with the
   // debug asset when one is set, so edits on either side are seen by both.
-  static inline std::shared_ptr<PlayerSavesData> playerSavesData;
+  static constexpr ContextSlot<&GameContext::saves> playerSavesData{};
 
   // The shared world materials the colour preset recolours.
   std::vector<engine::AssetRef<engine::Material>> worldMaterials;
@@ -65,8 +67,6 @@ class GameManager : public engine::Component {
 
   const LoadedLevelProperties& currentLevelProperties() const { return currentLevelProperties_; }
   int currentColorPresetIndex() const { return currentColorPresetIndex_; }
-  // The sound settings of this scene (AudioManager::Active() reaches them from anywhere).
-  AudioManager* audioManager() const { return audioManagerData.get(); }
 
   static void SavePlayer();
   static std::shared_ptr<PlayerSavesData> GetPlayerSaves(SavesDebug* _savesDebug);
@@ -78,6 +78,9 @@ class GameManager : public engine::Component {
 
   void Awake() override;
   void Start() override;
+
+  // This scene's context (the manager owns it).
+  GameContext& context() { return context_; }
 
   template <class Table>
   static void Fields(Table& t) {
@@ -122,4 +125,5 @@ class GameManager : public engine::Component {
   GameplaySettings::LevelList randomLevels_;     // the last answer of RandomLevels()
   GameplaySettings::LevelList generatedLevels_;  // made from generatedLevelsSeed_ (0: none made)
   int generatedLevelsSeed_ = 0;
+  GameContext context_;
 };

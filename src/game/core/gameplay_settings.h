@@ -14,6 +14,7 @@
 #include "engine/content/template.h"
 #include "engine/core/curve.h"
 #include "engine/physics/physics_types.h"
+#include "game/core/game_context.h"
 #include "game/core/scene_colors.h"
 #include "game/debug/debug_level_so.h"
 #include "game/level/level_generator_settings.h"
@@ -51,9 +52,9 @@ class GameplaySettings {
   // Entries may be empty (null in the content); the getters below drop them.
   using LevelList = std::vector<LevelRef>;
 
-  // The settings of the running game. The game manager publishes its asset here when a level
-  // starts; everything else reads the settings through it.
-  static inline std::shared_ptr<GameplaySettings> Instance;
+  // The settings of the running game: the asset the scene's game manager published in its
+  // context when the level started; everything else reads the settings through it.
+  static constexpr ContextSlot<&GameContext::settings> Instance{};
 
   ControlType controlType = ControlType::TapHold;
   // Whether a short tap is a single step (read at every use: the debug panel may switch it).

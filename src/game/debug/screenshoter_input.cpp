@@ -7,13 +7,19 @@
 #include "game/core/game_manager.h"
 #include "game/debug/fps_show.h"
 
+const engine::Ref<ScreenshoterInput>& ScreenshoterInput::Instance() {
+  static const engine::Ref<ScreenshoterInput> none;
+  const GameContext* context = GameContext::Current();
+  return context ? context->screenshoter : none;
+}
+
 void ScreenshoterInput::Awake() {
-  if (instance_) {
+  if (Instance()) {
     duplicate_ = true;
     engine::Destroy(&gameObject());
     return;
   }
-  instance_ = this;
+  if (GameContext* context = GameContext::Current()) context->screenshoter = this;
   engine::DontDestroyOnLoad(gameObject());
   keyDownEvent = engine::Event<>();
   if (GameManager::Instance)

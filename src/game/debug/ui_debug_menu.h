@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/selectable.h"
+#include "game/core/game_context.h"
 
 namespace engine {
 class Button;
@@ -34,8 +35,8 @@ class UI_DebugMenu : public engine::Component {
   };
 
   engine::Ref<engine::Button> saveChangesButton;
-  // The panel last opened.
-  static inline engine::Ref<UI_DebugMenu> Instance;
+  // The panel last opened (each scene's context takes it over from the scene before).
+  static constexpr ContextSlot<&GameContext::debugMenu> Instance{};
   const glm::vec4 defaultDebugColor{0.84f, 0.84f, 0.84f, 1.0f};
   static inline const glm::vec4 kChangedColor{0.0f, 1.0f, 0.0f, 1.0f};
   // Filled when the panel opens.

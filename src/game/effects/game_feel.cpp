@@ -38,7 +38,9 @@ GameFeel& GameFeel::AddTo(engine::GameObject& level) {
   return level.AddComponent<GameFeel>();
 }
 
-void GameFeel::Awake() { Instance = this; }
+void GameFeel::Awake() {
+  if (GameContext* context = GameContext::Current()) context->gameFeel = this;
+}
 
 void GameFeel::Start() {
   if (engine::Camera* camera = engine::Camera::main()) {
@@ -77,7 +79,7 @@ float GameFeel::EnoughShkalaPercent() const {
 }
 
 void GameFeel::OnDestroy() {
-  if (Instance.get() == this) Instance = nullptr;
+  if (GameContext* context = GameContext::Current(); context && context->gameFeel == this) context->gameFeel = nullptr;
   // A level left in slow motion must not slow the next one.
   engine::Time::SetTimeScale(1.0f);
 }

@@ -16,6 +16,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "game/core/game_context.h"
 
 namespace engine {
 class ParticleSystem;
@@ -39,7 +40,7 @@ class GameFeel : public engine::Component {
   float fullThrowDistance = 3.2f;
 
   // The level's feel; null before a level exists.
-  static inline engine::Ref<GameFeel> Instance;
+  static constexpr ContextSlot<&GameContext::gameFeel> Instance{};
   static GameFeel& AddTo(engine::GameObject& level);
 
   void OnThrow();

@@ -36,7 +36,7 @@ bool TemplateLoops(const engine::Template& t) {
 }  // namespace
 
 void ParticlesPoolSystem::Awake() {
-  Instance = this;
+  if (GameContext* context = GameContext::Current()) context->particles = this;
   InitializePools();
   engine::DontDestroyOnLoad(gameObject());
 }

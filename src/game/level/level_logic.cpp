@@ -30,7 +30,7 @@ std::vector<engine::Ref<T>> FindAll(engine::Scene& scene) {
 }  // namespace
 
 void LevelLogic::Awake() {
-  Instance = this;
+  if (GameContext* context = GameContext::Current()) context->level = this;
   engine::Scene& scene = gameObject().scene();
   players_ = FindAll<Player>(scene);
   spectators_ = FindAll<Spectator>(scene);

@@ -15,6 +15,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
+#include "game/core/game_context.h"
 
 class Player;
 class Spectator;
@@ -38,7 +39,7 @@ class LevelLogic : public engine::Component {
   int colorSchemeIndex = 0;
 
   // The level of the current scene.
-  static inline engine::Ref<LevelLogic> Instance;
+  static constexpr ContextSlot<&GameContext::level> Instance{};
 
   // The phases' names, as scripts and replays write them; null for a name that is none.
   static const char* PhaseName(CameraState phase);

@@ -8,6 +8,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/core/game_context.h"
 #include "game/core/saturating.h"
 #include "game/ui/ui_screen.h"
 
@@ -21,8 +22,9 @@ class UIManager : public engine::Component {
  public:
   enum class CurrencyType : std::int32_t { None = 0, Coins = 1, Gems = 2, Dollars = 3 };
 
-  // Assigned by the game manager right after it creates the UI from its template.
-  static inline engine::Ref<UIManager> Instance;
+  // Assigned by the game manager right after it creates the UI from its template; each later
+  // scene's context takes the surviving manager over.
+  static constexpr ContextSlot<&GameContext::ui> Instance{};
 
   CurrencyType currencyType = CurrencyType::Coins;
   engine::Ref<UI_LaunchScreen> ui_LaunchScreen;

@@ -249,10 +249,10 @@ TEST_F(BadLevelsInTheLists, AreListedByTheContentCheck) {
 
 TEST_F(GameManagerTest, AManagerMadeInCodeWithoutSettingsSaysSoAndStartsNoLevel) {
   engine::Log::Capture log;
-  GameplaySettings::Instance.reset();
   GameManager& manager = world.scene().CreateObject("Game Manager").AddComponent<GameManager>();
   EXPECT_TRUE(log.HasWarning("GAMEPLAY SETTINGS ARE MISSING ON Game Manager!"));
   EXPECT_EQ(GameManager::Instance.get(), &manager);
+  EXPECT_FALSE(GameplaySettings::Instance) << "its context has no settings";
   manager.SetColorPreset(0);
   manager.PlayerFinishedLevel(true, true);
   world.Frames(2);

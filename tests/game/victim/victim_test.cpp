@@ -28,6 +28,7 @@
 #include "game/victim/victim_ragdoll.h"
 #include "game/water/water_trigger.h"
 #include "support/recording_audio_sink.h"
+#include "support/test_game_context.h"
 #include "support/test_world.h"
 #include "game/victim/recording_level.h"
 
@@ -63,7 +64,7 @@ class VictimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings = std::make_shared<GameplaySettings>();
-    GameplaySettings::Instance = settings;
+    game.settings = settings;
     world.Spawn(kLevel);
     level = dynamic_cast<RecordingLevel*>(LevelLogic::Instance.get());
     ASSERT_NE(level, nullptr);
@@ -76,7 +77,6 @@ class VictimTest : public ::testing::Test {
     player = level->players().at(0).get();
     spectator = level->spectators().at(0).get();
   }
-  void TearDown() override { GameplaySettings::Instance.reset(); }
 
   // Asleep on the bed, held to it, then thrown with a velocity for every body (x is scaled).
   void SettleAndThrow(const glm::vec3& velocity) {
@@ -104,6 +104,7 @@ class VictimTest : public ::testing::Test {
   }
 
   TestWorld world;
+  testing_support::TestGameContext game{world};
   std::shared_ptr<GameplaySettings> settings;
   RecordingLevel* level = nullptr;
   Victim* victim = nullptr;
@@ -218,7 +219,7 @@ TEST_F(VictimTest, InTheWaterItFallsInThenTreadsWithItsDrivesBackAndItsHeadHeldA
 
   // From 5 s in the water on, the head's centre of mass stays near 0.2 above the surface.
   world.Seconds(level->firstWater + 5.0 - engine::Time::time(), 0.02f);
-  const float target = WaterTrigger::waterTopLevel + 0.2f;
+  const float target = WaterTrigger::waterTopLevel() + 0.2f;
   float worst = 0.0f;
   for (int i = 0; i < 150; ++i) {
     world.Frames(1, 0.02f);
@@ -342,6 +343,7 @@ class HipsContactTest : public ::testing::TestWithParam<LayerCase> {};
 TEST_P(HipsContactTest, TheHipsReportGroundPropsAndIceAsGroundAndAWaterTriggerAsWaterEveryTime) {
   const LayerCase c = GetParam();
   TestWorld world;
+  testing_support::TestGameContext game(world);
   world.Spawn(fmt::format(R"({{ "name": "Level", "components": [ {{ "type": "RecordingLevel" }} ],
       "children": [
         {{ "name": "Below", "layer": {}, "transform": {{ "position": [0, -0.5, 0] }},
