@@ -66,8 +66,10 @@ class GetUpBlender : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("ragdollToAnimationBlendTime", &GetUpBlender::ragdollToAnimationBlendTime);
-    t.Field("withGetUpAnimation", &GetUpBlender::withGetUpAnimation);
+    t.Field("ragdollToAnimationBlendTime", &GetUpBlender::ragdollToAnimationBlendTime)
+        .Unit("s").Meaning("how long the fade from the ragdoll's pose into the animation lasts");
+    t.Field("withGetUpAnimation", &GetUpBlender::withGetUpAnimation)
+        .Meaning("true: the character plays a get-up animation from its back or belly");
   }
 
  private:
