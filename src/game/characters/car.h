@@ -21,6 +21,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/sequence/sequence.h"
 #include "engine/tween/tween.h"
+#include "game/core/collision_layers.h"
 
 class Car : public engine::Component {
  public:
@@ -41,10 +42,10 @@ class Car : public engine::Component {
   float stopSpeed = 1.0f;  // brake factor of the drive
   engine::Tween stopTween;
 
-  // The in-front ray: from the car raised this much, along its forward axis, this long, layer 11.
+  // The in-front ray: from the car raised this much, along its forward axis, this long, on obstacles.
   static constexpr float kRayHeight = 0.9f;
   static constexpr float kRayLength = 9.0f;
-  static constexpr int kRayMask = engine::LayerMask::Of(11);
+  static constexpr int kRayMask = CollisionLayers::ObstaclesMask;
   // Below its starting height by more than this, the car is put upright again.
   static constexpr float kFallenHeight = 0.2f;
 

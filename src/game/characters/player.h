@@ -25,6 +25,7 @@
 #include "engine/sequence/sequence.h"
 #include "engine/tween/tween.h"
 #include "game/characters/get_up_blender.h"
+#include "game/core/collision_layers.h"
 
 class IKManager;
 class ActiveRagdollBehaviour;
@@ -58,8 +59,8 @@ class Player : public engine::Component {
   // Hit buffers of the ice and obstacle probes, made once with the carrier.
   std::array<engine::RaycastHit, 5> raycastResults{};
   std::array<engine::Collider*, 5> raycastColliders{};
-  static constexpr int raycastPropsMask = engine::LayerMask::Of(11);  // obstacles
-  static constexpr int raycastIceMask = engine::LayerMask::Of(13);    // ice
+  static constexpr int raycastPropsMask = CollisionLayers::ObstaclesMask;
+  static constexpr int raycastIceMask = CollisionLayers::IceMask;
   engine::Tween stabilazerDragTween;
   UpLegType currentUpLegType = UpLegType::Left;
   engine::SequenceHandle stabilazerExtraMoving;
