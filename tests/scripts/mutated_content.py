@@ -288,7 +288,7 @@ MEANING_ROWS = [
     ("misspelt field in a level's override of a part", edit_named_level("main_02_crossing", misspelt_override_field),
      "a known field"),
     ("speed range upside down", edit_settings("speedMinMax", [5, -1]), "a speed range"),
-    ("negative throw scale", edit_settings("bedThrowVelocityScale", -2), "a scale above 0"),
+    ("negative throw scale", edit_settings("bedThrowVelocityScale", -2), "a number above 0"),
     ("generated level of a band the generator lacks", generated_level_of_no_band, "a difficulty band from 1 to 3"),
 ]
 

@@ -55,16 +55,19 @@ class Animator : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("controller", &Animator::controller);
-    t.Field("humanoid", &Animator::humanoid);
-    t.Field("speed", &Animator::speed);
-    t.Field("updateMode", &Animator::updateMode);
+    t.Field("controller", &Animator::controller)
+        .Meaning("the animator controller (states, transitions, parameters) this animator plays");
+    t.Field("humanoid", &Animator::humanoid)
+        .Meaning("which child transform is which humanoid bone, for foot and hand lookups");
+    t.Field("speed", &Animator::speed).Unit("×").Meaning("multiplies the playback speed of every state");
+    t.Field("updateMode", &Animator::updateMode)
+        .Meaning("Normal: advances with each update; Fixed: with each fixed physics step");
     t.Custom("enabled", [](Animator& a, const json& j, ReadContext& ctx) {
       bool on = true;
       if (!ReadValue(j, on, ctx)) return false;
       a.SetEnabled(on);
       return true;
-    });
+    }).Meaning("false: the animator starts switched off");
     t.Writes("enabled", [](const Animator& a, WriteContext&) { return ordered_json(a.enabled()); });
   }
 

@@ -217,8 +217,10 @@ class AnimatorController {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("parameters", &AnimatorController::parameters);
-    t.Field("layers", &AnimatorController::layers);
+    t.Field("parameters", &AnimatorController::parameters)
+        .Meaning("the values scripts set (floats, ints, bools, triggers) with their defaults");
+    t.Field("layers", &AnimatorController::layers)
+        .Meaning("the state machines, each with states and transitions, blended in order");
   }
   // Resolves names to indices and reports every inconsistency with its place in the file.
   void OnLoaded(ReadContext& ctx);

@@ -48,7 +48,8 @@ class AnimatorRequirements {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("controllers", &AnimatorRequirements::controllers);
+    t.Field("controllers", &AnimatorRequirements::controllers)
+        .Meaning("per controller, the states and parameters the game's code needs");
   }
   // Reports every listed name the controllers lack.
   void OnLoaded(ReadContext& ctx);

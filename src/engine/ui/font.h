@@ -32,9 +32,10 @@ struct FontSettings {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("family", &FontSettings::family);
-    t.Field("style", &FontSettings::style);
-    t.Field("file", &FontSettings::file);
+    t.Field("family", &FontSettings::family).Meaning("the font family fontconfig looks for");
+    t.Field("style", &FontSettings::style).Meaning("the style of the family (Bold, Regular, ...)");
+    t.Field("file", &FontSettings::file)
+        .Meaning("a font file (content path or absolute) instead of a fontconfig match");
   }
   // While content is checked, reads the font the settings name (an error when it cannot).
   void OnLoaded(ReadContext& ctx);

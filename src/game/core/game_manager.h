@@ -84,14 +84,17 @@ class GameManager : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("uiManagerPrefab", &GameManager::uiManagerPrefab);
-    t.Field("gameplaySettings", &GameManager::gameplaySettings).Required();
-    t.Field("savesDebug", &GameManager::savesDebug);
-    t.Field("audioManagerData", &GameManager::audioManagerData);
-    t.Field("konfetiFX", &GameManager::konfetiFX);
-    t.Field("worldMaterials", &GameManager::worldMaterials);
-    t.Field("grayIcon", &GameManager::grayIcon);
-    t.Field("greenIcon", &GameManager::greenIcon);
+    t.Field("uiManagerPrefab", &GameManager::uiManagerPrefab).Meaning("the UI template the game creates at start");
+    t.Field("gameplaySettings", &GameManager::gameplaySettings).Required()
+        .Meaning("the gameplay settings asset: tuning, colour presets and the level lists");
+    t.Field("savesDebug", &GameManager::savesDebug)
+        .Meaning("a debug save that replaces the player's save while testing; none in a player's game");
+    t.Field("audioManagerData", &GameManager::audioManagerData).Meaning("the sounds asset of the game");
+    t.Field("konfetiFX", &GameManager::konfetiFX).Meaning("the confetti object shown when a level is won");
+    t.Field("worldMaterials", &GameManager::worldMaterials)
+        .Meaning("the shared world materials a colour preset recolours");
+    t.Field("grayIcon", &GameManager::grayIcon).Meaning("the icon of a colour preset that is not active");
+    t.Field("greenIcon", &GameManager::greenIcon).Meaning("the icon of the active colour preset");
   }
 
  private:

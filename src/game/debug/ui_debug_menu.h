@@ -60,8 +60,10 @@ class UI_DebugMenu : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("saveChangesButton", &UI_DebugMenu::saveChangesButton);
-    t.Field("onChangesSaved", &UI_DebugMenu::onChangesSaved);
+    t.Field("saveChangesButton", &UI_DebugMenu::saveChangesButton)
+        .Meaning("the button that applies and saves the panel's changes");
+    t.Field("onChangesSaved", &UI_DebugMenu::onChangesSaved)
+        .Meaning("operations called once the changes are saved (the panel hides with it)");
     t.Method("OpenDebugPanel", &UI_DebugMenu::OpenDebugPanel);
     t.Method("CloseDebugPanel", &UI_DebugMenu::CloseDebugPanel);
     t.Method("SaveChangesButtonWasPressed", &UI_DebugMenu::SaveChangesButtonWasPressed);

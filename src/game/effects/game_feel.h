@@ -62,16 +62,26 @@ class GameFeel : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("throwTimeScale", &GameFeel::throwTimeScale);
-    t.Field("throwSlowMotionRealSeconds", &GameFeel::throwSlowMotionRealSeconds);
-    t.Field("throwFieldOfViewShare", &GameFeel::throwFieldOfViewShare);
-    t.Field("hitStopRealSeconds", &GameFeel::hitStopRealSeconds);
-    t.Field("shakeRealSeconds", &GameFeel::shakeRealSeconds);
-    t.Field("shakeDegrees", &GameFeel::shakeDegrees);
-    t.Field("runFieldOfViewDegrees", &GameFeel::runFieldOfViewDegrees);
-    t.Field("snoreEverySeconds", &GameFeel::snoreEverySeconds);
-    t.Field("weakThrowShkala", &GameFeel::weakThrowShkala);
-    t.Field("fullThrowDistance", &GameFeel::fullThrowDistance);
+    t.Field("throwTimeScale", &GameFeel::throwTimeScale)
+        .Unit("×").Meaning("how fast game time runs in the slow motion of the throw");
+    t.Field("throwSlowMotionRealSeconds", &GameFeel::throwSlowMotionRealSeconds)
+        .Unit("s").Meaning("how long the throw's slow motion lasts, in real time");
+    t.Field("throwFieldOfViewShare", &GameFeel::throwFieldOfViewShare)
+        .Unit("×").Meaning("the camera's field of view through the victim's flight, as a share of its own");
+    t.Field("hitStopRealSeconds", &GameFeel::hitStopRealSeconds)
+        .Unit("s").Meaning("how long the game clock all but stops when a car hits a carrier, in real time");
+    t.Field("shakeRealSeconds", &GameFeel::shakeRealSeconds)
+        .Unit("s").Meaning("how long the camera shakes after a car hit, in real time");
+    t.Field("shakeDegrees", &GameFeel::shakeDegrees)
+        .Unit("degrees").Meaning("how far the camera shakes at the start of the shake");
+    t.Field("runFieldOfViewDegrees", &GameFeel::runFieldOfViewDegrees)
+        .Unit("degrees").Meaning("added to the field of view at the run's top speed");
+    t.Field("snoreEverySeconds", &GameFeel::snoreEverySeconds)
+        .Unit("s").Meaning("the time between the sleeping victim's snores");
+    t.Field("weakThrowShkala", &GameFeel::weakThrowShkala)
+        .Meaning("measured: a gauge up to this (0 to 1) only drops the victim beside the bed; places the gauge's enough mark");
+    t.Field("fullThrowDistance", &GameFeel::fullThrowDistance)
+        .Unit("m").Meaning("measured: how far a full gauge throws the victim at least");
   }
 
   void Awake() override;

@@ -55,20 +55,30 @@ class LevelGeneratorSettings {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("trackTemplate", &LevelGeneratorSettings::trackTemplate);
-    t.Field("teamTemplate", &LevelGeneratorSettings::teamTemplate);
-    t.Field("roadTemplate", &LevelGeneratorSettings::roadTemplate);
-    t.Field("carTemplate", &LevelGeneratorSettings::carTemplate);
-    t.Field("spectatorTemplate", &LevelGeneratorSettings::spectatorTemplate);
-    t.Field("carMaterials", &LevelGeneratorSettings::carMaterials);
-    t.Field("kerbMaterial", &LevelGeneratorSettings::kerbMaterial);
-    t.Field("iceMaterial", &LevelGeneratorSettings::iceMaterial);
-    t.Field("obstacleZ", &LevelGeneratorSettings::obstacleZ);
-    t.Field("crossingSpacing", &LevelGeneratorSettings::crossingSpacing);
-    t.Field("iceToRoad", &LevelGeneratorSettings::iceToRoad);
-    t.Field("sideBySideWait", &LevelGeneratorSettings::sideBySideWait);
-    t.Field("checkSeeds", &LevelGeneratorSettings::checkSeeds);
-    t.Field("maxAttempts", &LevelGeneratorSettings::maxAttempts);
-    t.Field("difficulties", &LevelGeneratorSettings::difficulties);
+    t.Field("trackTemplate", &LevelGeneratorSettings::trackTemplate)
+        .Meaning("the track part a generated level is built on");
+    t.Field("teamTemplate", &LevelGeneratorSettings::teamTemplate)
+        .Meaning("the part of the bed with its carriers and victim");
+    t.Field("roadTemplate", &LevelGeneratorSettings::roadTemplate).Meaning("the road part of a crossing");
+    t.Field("carTemplate", &LevelGeneratorSettings::carTemplate).Meaning("the car part placed on roads");
+    t.Field("spectatorTemplate", &LevelGeneratorSettings::spectatorTemplate)
+        .Meaning("the spectator part placed beside the track");
+    t.Field("carMaterials", &LevelGeneratorSettings::carMaterials).Meaning("the car colours drawn from");
+    t.Field("kerbMaterial", &LevelGeneratorSettings::kerbMaterial).Meaning("the material of kerbs");
+    t.Field("iceMaterial", &LevelGeneratorSettings::iceMaterial).Meaning("the material of ice");
+    t.Field("obstacleZ", &LevelGeneratorSettings::obstacleZ)
+        .Unit("m").Meaning("[nearest, farthest] place along the track where crossings may lie");
+    t.Field("crossingSpacing", &LevelGeneratorSettings::crossingSpacing)
+        .Unit("m").Meaning("the least distance from one crossing to the next (room to stop)");
+    t.Field("iceToRoad", &LevelGeneratorSettings::iceToRoad)
+        .Unit("m").Meaning("the least distance from the end of ice to the road after it");
+    t.Field("sideBySideWait", &LevelGeneratorSettings::sideBySideWait)
+        .Unit("s").Meaning("the least car wait on roads side by side");
+    t.Field("checkSeeds", &LevelGeneratorSettings::checkSeeds)
+        .Meaning("the seeds the bot players play a candidate level over");
+    t.Field("maxAttempts", &LevelGeneratorSettings::maxAttempts)
+        .Meaning("the candidate levels drawn before giving up");
+    t.Field("difficulties", &LevelGeneratorSettings::difficulties)
+        .Meaning("the bands of difficulty 1, 2 and 3: what a level of each may hold");
   }
 };

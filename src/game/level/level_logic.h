@@ -92,8 +92,10 @@ class LevelLogic : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("useRandomColorScheme", &LevelLogic::useRandomColorScheme);
-    t.Field("colorSchemeIndex", &LevelLogic::colorSchemeIndex);
+    t.Field("useRandomColorScheme", &LevelLogic::useRandomColorScheme)
+        .Meaning("true: the level takes a random colour preset instead of its own");
+    t.Field("colorSchemeIndex", &LevelLogic::colorSchemeIndex)
+        .Meaning("the colour preset of the level: an index into the settings' sceneColors");
   }
 
  protected:

@@ -18,8 +18,10 @@ class AnimationFrameCopy : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("previewTransform", &AnimationFrameCopy::previewTransform);
-    t.Field("targetTransform", &AnimationFrameCopy::targetTransform);
+    t.Field("previewTransform", &AnimationFrameCopy::previewTransform)
+        .Meaning("the root of the posed rig to copy from");
+    t.Field("targetTransform", &AnimationFrameCopy::targetTransform)
+        .Meaning("the root of the rig that takes the pose");
   }
 
  private:

@@ -14,6 +14,7 @@ class ConvertJoints : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("ragdollCharacter", &ConvertJoints::ragdollCharacter);
+    t.Field("ragdollCharacter", &ConvertJoints::ragdollCharacter)
+        .Meaning("the character whose joints the tool converts");
   }
 };
