@@ -462,7 +462,8 @@ def struggle_in_water():
 
 
 def treading_water():
-    """Upright, head out: legs pedal in turns, hands scull to and fro."""
+    """Upright, head out, waving for help: legs pedal in turns, both arms raised high above the
+    head and waving in turns, so that they stand out of the water."""
     def pose_at(t):
         p = Pose()
         a = 2 * math.pi * t / 1.4
@@ -470,13 +471,11 @@ def treading_water():
             p.side(s, "UpperLeg", -42 + 16 * math.sin(a + phase), 0, -8)
             p.side(s, "LowerLeg", 72 + 30 * math.cos(a + phase))
             p.side(s, "Foot", 15 + 10 * math.sin(a + phase))
-            sign = 1 if s == "Left" else -1
-            scull = 25 * math.sin(2 * a)
-            arm = rig.qmul(rig.qeuler((-32, 0, -48 * sign)), rig.qaxis(rig.Y, scull * sign))
-            p.quat(s + "UpperArm", arm)
-            p.side(s, "LowerArm", -55)
-            p.side(s, "Hand", 0, 0, -15 + 20 * math.sin(2 * a))
-        p.set("Spine", 6 + 2 * math.sin(2 * a))
+            wave = math.sin(2 * a + phase)
+            p.side(s, "UpperArm", -160 + 12 * wave, 0, -28 + 10 * wave)
+            p.side(s, "LowerArm", -25 - 20 * wave)
+            p.side(s, "Hand", 0, 0, 25 * wave)
+        p.set("Spine", 4 + 2 * math.sin(2 * a))
         p.set("Neck", -8)
         p.set("Head", -12, 10 * math.sin(a / 2))
         return p

@@ -285,8 +285,10 @@ def victim_ragdoll():
 
 
 # How hard the head is pulled up to the surface once the victim has been in water for a while
-# (a velocity change per fixed step for each unit of depth): the head alone holds up the body.
-VICTIM_WATER_UP_FORCE = 20.0
+# (a velocity change per fixed step for each unit of depth): the head alone holds up the body, so
+# it settles short of its aim by about 3.2 / this; at 80 the whole head is out (its centre of
+# mass 0.16 above the surface, the neck 0.04) and the raised arms of the treading stand above it.
+VICTIM_WATER_UP_FORCE = 80.0
 
 
 def victim():
