@@ -285,8 +285,10 @@ def victim_ragdoll():
 
 
 # How hard the head is pulled up to the surface once the victim has been in water for a while
-# (a velocity change per fixed step for each unit of depth): the head alone holds up the body.
-VICTIM_WATER_UP_FORCE = 20.0
+# (a velocity change per fixed step for each unit of depth): the head alone holds up the body, so
+# it settles short of its aim by about 3.2 / this; at 80 the whole head is out (its centre of
+# mass 0.16 above the surface, the neck 0.04) and the raised arms of the treading stand above it.
+VICTIM_WATER_UP_FORCE = 80.0
 
 
 def victim():
@@ -447,7 +449,7 @@ def write_controllers():
 
     write(ANIM + "/victim_water_controller.json", controller(
         [param("FallInWater", "Trigger"), param("Treading", "Trigger")],
-        [state("Floating", "treading_water", speed=0.5),
+        [state("Floating", "sculling_in_water", speed=0.5),
          state("Fall In Water", "fall_in_water", transitions=[{"to": "Struggle", "exitTime": 1.0, "duration": 0.2}]),
          state("Struggle", "struggle_in_water"),
          state("Treading", "treading_water")],

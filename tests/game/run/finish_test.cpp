@@ -462,3 +462,44 @@ TEST_F(FinishTest, TheFieldOfViewWidensAsFastOnShortAndLongFrames) {
 
 }  // namespace
 }  // namespace run_test
+
+namespace run_test {
+namespace {
+
+// Won into the pond, the victim dives, comes up once the swim-up pull begins (1.5 s in the water)
+// and treads water: from 2.5 s in the water through the result card the head is out (the head
+// bone, where the neck meets it, above the surface), and once the treading has begun (4 s) both
+// hands wave above the surface too.
+TEST_F(FinishTest, WonIntoThePondTheVictimTreadsWaterWithItsHeadAndArmsAboveTheSurface) {
+  ThrowRecord r;
+  auto record = Recorder(r);
+  constexpr double kHeadOutBy = 2.5, kTreadingFrom = 5.0, kUntil = 8.0;
+  float lowestHead = 1e9f, lowestHand = 1e9f;
+  double lastStep = -1.0;
+  auto watch = [&] {
+    record();
+    if (r.waterAt < 0.0 || time() == lastStep) return;
+    lastStep = time();
+    engine::Animator& body = *level()._victim()->ragdollCharAnimator;
+    const double inWater = time() - r.waterAt;
+    const float top = WaterTrigger::waterTopLevel;
+    if (inWater >= kHeadOutBy && inWater <= kUntil)
+      lowestHead = std::min(lowestHead, body.GetBoneTransform(engine::HumanBone::Head)->position().y - top);
+    if (inWater >= kTreadingFrom && inWater <= kUntil)
+      for (engine::HumanBone hand : {engine::HumanBone::LeftHand, engine::HumanBone::RightHand})
+        lowestHand = std::min(lowestHand, body.GetBoneTransform(hand)->position().y - top);
+  };
+  Play(FinishWithTaps(12) + "wait-for ReloadButton 15\nexpect-text ResultText \"Level 1 Completed!\"\n", 70.0, watch);
+  ASSERT_GT(r.waterAt, 0.0);
+  const double card = r.outcomeAt + UIManager::kHoldBeforeCard;
+  ASSERT_LT(r.waterAt + kHeadOutBy, card) << "the head is watched before the card comes";
+  RunOn(r.waterAt + kUntil - time() + 0.05, watch);
+  std::printf("[ measured ] in the water %.2f s after the throw, the card %.2f s after the water; lowest head bone "
+              "%.3f above the surface from %.1f s, lowest hand %.3f while treading\n",
+              r.waterAt - r.thrownAt, card - r.waterAt, lowestHead, kHeadOutBy, lowestHand);
+  EXPECT_GT(lowestHead, 0.0f) << "the head went under";
+  EXPECT_GT(lowestHand, 0.1f) << "a hand went under while treading";
+}
+
+}  // namespace
+}  // namespace run_test

@@ -2,6 +2,7 @@
 // water it falls in, treads water and keeps its head up. A small level records what the hips
 // report and reacts as the standard level does (getting up on the first ground contact, the water
 // reactions on the first water contact).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -204,10 +205,12 @@ TEST_F(VictimTest, InTheWaterItFallsInThenTreadsWithItsDrivesBackAndItsHeadHeldA
 
   const double pushed = StepUntil([&] { return ragdoll->swimUp; }, 2.0);
   EXPECT_NEAR(pushed - level->firstWater, 1.5, 0.021);
-  EXPECT_NEAR(ragdoll->waterUpForceCoeff, 1.0f, 0.3f);
+  // Within what the pull gains in one fixed step of its ramp (at least 0.3).
+  const float oneStep = std::max(0.3f, (authoredPull - 1.0f) * 0.02f / 1.5f + 1e-3f);
+  EXPECT_NEAR(ragdoll->waterUpForceCoeff, 1.0f, oneStep);
   // The pull grows linearly to its authored value from 1.5 s to 3 s in the water, then stays.
   StepUntil([&] { return engine::Time::time() >= level->firstWater + 2.25 - 1e-6; }, 1.0);
-  EXPECT_NEAR(ragdoll->waterUpForceCoeff, 0.5f * (1.0f + authoredPull), 0.3f);
+  EXPECT_NEAR(ragdoll->waterUpForceCoeff, 0.5f * (1.0f + authoredPull), oneStep);
   StepUntil([&] { return engine::Time::time() >= level->firstWater + 3.0 + 1e-6; }, 1.0);
   EXPECT_FLOAT_EQ(ragdoll->waterUpForceCoeff, authoredPull);
   engine::Animator& copy = *victim->animCharAnimator;
