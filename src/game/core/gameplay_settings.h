@@ -105,6 +105,9 @@ class GameplaySettings {
   void DropLevel(const engine::Template& level);
   // [lowest, highest] with 0 < lowest <= highest: a speed range the walk can keep.
   static bool ReadSpeedMinMax(GameplaySettings& settings, const engine::json& j, engine::ReadContext& ctx);
+  // Far above any throw a level needs (the shipped scales are 2 and 3), and low enough that the
+  // thrown bodies' speeds stay finite in Bullet.
+  static constexpr double kMaxThrowVelocityScale = 1000;
 
   template <class Table>
   static void Fields(Table& t) {
@@ -117,15 +120,16 @@ class GameplaySettings {
     t.Custom("speedMinMax", &GameplaySettings::ReadSpeedMinMax);
     t.Writes("speedMinMax", &GameplaySettings::speedMinMax).Doc("speed units", "[lowest, highest] walk speed, 0 < lowest <= highest; the walk stops at the lowest");
     t.Field("walkAnimationCurve", &GameplaySettings::walkAnimationCurve).Doc("", "an obstacle's top height -> the walk animation's blend target");
-    // A throw scale of 0 or less throws nothing, or backwards: never what a designer means.
+    // A throw scale of 0 or less throws nothing, or backwards: never what a designer means; one
+    // far above the shipped 2 and 3 flings bodies at speeds that fill Bullet with NaN.
     t.Custom("victimRagdollThrowVelocityScale", [](GameplaySettings& g, const engine::json& j, engine::ReadContext& ctx) {
       return engine::ReadAtLeast(j, g.victimRagdollThrowVelocityScale, 0.0f, false, "a scale above 0", ctx);
-    });
-    t.Writes("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale).Doc("", "the victim's throw velocity per unit of gauge; above 0");
+    }).Range(0, kMaxThrowVelocityScale);
+    t.Writes("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale).Doc("", "the victim's throw velocity per unit of gauge; above 0, at most 1000");
     t.Custom("bedThrowVelocityScale", [](GameplaySettings& g, const engine::json& j, engine::ReadContext& ctx) {
       return engine::ReadAtLeast(j, g.bedThrowVelocityScale, 0.0f, false, "a scale above 0", ctx);
-    });
-    t.Writes("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale).Doc("", "the bed's swing velocity per unit of gauge; above 0");
+    }).Range(0, kMaxThrowVelocityScale);
+    t.Writes("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale).Doc("", "the bed's swing velocity per unit of gauge; above 0, at most 1000");
     t.Field("legsStepHeight", &GameplaySettings::legsStepHeight).Doc("units", "how high a foot lifts in a step");
     t.Field("finishShkalaTime", &GameplaySettings::finishShkalaTime).Doc("seconds", "how long the finish gauge runs");
     t.Field("finishShkalaDecreaseSpeed", &GameplaySettings::finishShkalaDecreaseSpeed).Doc("fraction per second", "how fast the gauge falls between taps");
