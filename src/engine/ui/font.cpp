@@ -116,7 +116,6 @@ std::shared_ptr<Font>& DefaultSlot() {
 
 Font::~Font() = default;
 
-
 bool Font::ReadFile(const FontSettings& settings, std::string& path, std::vector<unsigned char>& data,
                     FontFace& face, std::string& error) {
   if (!settings.file.empty()) {
