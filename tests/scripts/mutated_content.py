@@ -282,7 +282,7 @@ MEANING_ROWS = [
      "a known field"),
     ("speed range upside down", edit_settings("speedMinMax", [5, -1]), "a speed range"),
     ("negative throw scale", edit_settings("bedThrowVelocityScale", -2), "a scale above 0"),
-    ("throw scale of 1e30", edit_settings("victimRagdollThrowVelocityScale", 1e30), "a number from 0 to 1000"),
+    ("throw scale of 1e30", edit_settings("victimRagdollThrowVelocityScale", 1e30), "a scale above 0 and at most 1000"),
 ]
 
 

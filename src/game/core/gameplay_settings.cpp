@@ -88,3 +88,15 @@ bool GameplaySettings::ReadSpeedMinMax(GameplaySettings& settings, const engine:
   settings.speedMinMax = range;
   return true;
 }
+
+bool GameplaySettings::ReadThrowScale(float& scale, const engine::json& j, engine::ReadContext& ctx) {
+  constexpr const char* kExpected = "a scale above 0 and at most 1000";
+  float value = 0.0f;
+  if (!engine::ReadAtLeast(j, value, 0.0f, false, kExpected, ctx)) return false;
+  if (!(value <= kMaxThrowVelocityScale)) {
+    ctx.Error(kExpected, j);
+    return false;
+  }
+  scale = value;
+  return true;
+}

@@ -107,7 +107,9 @@ class GameplaySettings {
   static bool ReadSpeedMinMax(GameplaySettings& settings, const engine::json& j, engine::ReadContext& ctx);
   // Far above any throw a level needs (the shipped scales are 2 and 3), and low enough that the
   // thrown bodies' speeds stay finite in Bullet.
-  static constexpr double kMaxThrowVelocityScale = 1000;
+  static constexpr float kMaxThrowVelocityScale = 1000.0f;
+  // Above 0 and at most kMaxThrowVelocityScale.
+  static bool ReadThrowScale(float& scale, const engine::json& j, engine::ReadContext& ctx);
 
   template <class Table>
   static void Fields(Table& t) {
@@ -123,12 +125,12 @@ class GameplaySettings {
     // A throw scale of 0 or less throws nothing, or backwards: never what a designer means; one
     // far above the shipped 2 and 3 flings bodies at speeds that fill Bullet with NaN.
     t.Custom("victimRagdollThrowVelocityScale", [](GameplaySettings& g, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, g.victimRagdollThrowVelocityScale, 0.0f, false, "a scale above 0", ctx);
-    }).Range(0, kMaxThrowVelocityScale);
+      return ReadThrowScale(g.victimRagdollThrowVelocityScale, j, ctx);
+    });
     t.Writes("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale).Doc("", "the victim's throw velocity per unit of gauge; above 0, at most 1000");
     t.Custom("bedThrowVelocityScale", [](GameplaySettings& g, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, g.bedThrowVelocityScale, 0.0f, false, "a scale above 0", ctx);
-    }).Range(0, kMaxThrowVelocityScale);
+      return ReadThrowScale(g.bedThrowVelocityScale, j, ctx);
+    });
     t.Writes("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale).Doc("", "the bed's swing velocity per unit of gauge; above 0, at most 1000");
     t.Field("legsStepHeight", &GameplaySettings::legsStepHeight).Doc("units", "how high a foot lifts in a step");
     t.Field("finishShkalaTime", &GameplaySettings::finishShkalaTime).Doc("seconds", "how long the finish gauge runs");
