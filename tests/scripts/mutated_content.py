@@ -290,6 +290,7 @@ MEANING_ROWS = [
     ("speed range upside down", edit_settings("speedMinMax", [5, -1]), "a speed range"),
     ("negative throw scale", edit_settings("bedThrowVelocityScale", -2), "a number above 0"),
     ("generated level of a band the generator lacks", generated_level_of_no_band, "a difficulty band from 1 to 3"),
+    ("throw scale of 1e30", edit_settings("victimRagdollThrowVelocityScale", 1e30), "a number above 0 and at most 1000"),
 ]
 
 

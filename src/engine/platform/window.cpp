@@ -165,6 +165,9 @@ bool Window::TakePauseRequest() {
 }
 
 Window::~Window() {
+#ifndef __EMSCRIPTEN__
+  if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
+#endif
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   // The video subsystem stays up for the same reason the GL library stays loaded.
@@ -181,7 +184,20 @@ void Window::UpdateScreenSize() {
   Screen::SetSize(s.x, s.y);
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+  SDL_GL_SwapWindow(window_);
+#ifndef __EMSCRIPTEN__
+  // At most one frame queued behind the one being drawn. A driver that does not wait for the
+  // display itself (a software rasteriser, an offscreen surface) otherwise queues frame after
+  // frame, keeping each queued frame's geometry: hundreds of MB that it never gives back. The
+  // browser paces frames itself.
+  if (frameFence_) {
+    glClientWaitSync(static_cast<GLsync>(frameFence_), GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000000000));
+    glDeleteSync(static_cast<GLsync>(frameFence_));
+  }
+  frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
+}
 
 bool Window::PumpEvents() {
   int ww = 1, wh = 1;

@@ -71,6 +71,8 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  // The fence after the last frame's commands (a GLsync): Swap waits for it before the next.
+  void* frameFence_ = nullptr;
   long long fingers_[10] = {};
   bool fingerUsed_[10] = {};
   bool closeRequested_ = false;

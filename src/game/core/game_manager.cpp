@@ -170,8 +170,13 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
     else UIManager::Instance->SaveEarnedCurrency();
   }
   if (audioManagerData) audioManagerData->PlayLevelEnd(win);
-  engine::Analytics::GameFinished(win, 0, std::to_string(currentLevelProperties_.currentLevelNumber));
-  if (!playerSavesData || !GameplaySettings::Instance) return;  // a manager that never started a level
+  // The analytics line follows the save: a game killed between the two never reports a level
+  // whose outcome the save does not hold.
+  const std::string levelNumber = std::to_string(currentLevelProperties_.currentLevelNumber);
+  if (!playerSavesData || !GameplaySettings::Instance) {  // a manager that never started a level
+    engine::Analytics::GameFinished(win, 0, levelNumber);
+    return;
+  }
 
   PlayerSavesData& saves = *playerSavesData;
   if (currentLevelProperties_.Type == LoadedLevelProperties::LevelType::Bonus) {
@@ -200,6 +205,7 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
     saves.Failed_Levels_Count = SaturatingAdd(saves.Failed_Levels_Count, 1);
   }
   SavePlayer();
+  engine::Analytics::GameFinished(win, 0, levelNumber);
 }
 
 GameplaySettings::LevelList& GameManager::RandomLevels() {

@@ -98,3 +98,4 @@ bool GameplaySettings::ReadSpeedMinMax(GameplaySettings& settings, const engine:
   settings.speedMinMax = range;
   return true;
 }
+

@@ -111,6 +111,9 @@ class GameplaySettings {
   void DropLevel(const engine::Template& level);
   // [lowest, highest] with 0 < lowest <= highest: a speed range the walk can keep.
   static bool ReadSpeedMinMax(GameplaySettings& settings, const engine::json& j, engine::ReadContext& ctx);
+  // Far above any throw a level needs (the shipped scales are 2 and 3), and low enough that the
+  // thrown bodies' speeds stay finite in Bullet.
+  static constexpr float kMaxThrowVelocityScale = 1000.0f;
 
   template <class Table>
   static void Fields(Table& t) {
@@ -123,10 +126,13 @@ class GameplaySettings {
     t.Custom("speedMinMax", &GameplaySettings::ReadSpeedMinMax);
     t.Writes("speedMinMax", &GameplaySettings::speedMinMax).Unit("×").Meaning("[lowest, highest] walk speed, 0 < lowest <= highest; the walk stops at the lowest");
     t.Field("walkAnimationCurve", &GameplaySettings::walkAnimationCurve).Meaning("an obstacle's top height (m) to the walk animation's high-step blend (0 to 1)");
-    // A throw scale of 0 or less throws nothing, or backwards: never what a designer means.
-    t.Field("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale).Above(0).Unit("×")
+    // A throw scale of 0 or less throws nothing, or backwards: never what a designer means; one
+    // far above the shipped 2 and 3 flings bodies at speeds that fill Bullet with NaN.
+    t.Field("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale).Above(0)
+        .AtMost(kMaxThrowVelocityScale).Unit("×")
         .Meaning("multiplies the sideways speed of the victim's bodies at the throw");
-    t.Field("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale).Above(0).Unit("×")
+    t.Field("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale).Above(0).AtMost(kMaxThrowVelocityScale)
+        .Unit("×")
         .Meaning("multiplies the bed's sideways speed at the throw");
     t.Field("legsStepHeight", &GameplaySettings::legsStepHeight).Unit("m").Meaning("how high a foot lifts in a step");
     t.Field("finishShkalaTime", &GameplaySettings::finishShkalaTime).Unit("s").Meaning("how long the finish gauge runs");

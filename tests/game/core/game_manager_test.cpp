@@ -172,6 +172,31 @@ TEST_F(GameManagerTest, WithNoOtherRandomLevelTheLastOneIsPlayedAgainWithoutHang
   engine::Assets::Clear();  // the shortened list was the cached asset's
 }
 
+// The level's end is reported after the save that records it: a game killed between the two
+// never leaves a reported win that the save does not hold. A folder in the save's place makes
+// each save say so in the log, which shows the order.
+TEST_F(GameManagerTest, TheLevelsEndIsReportedAfterTheSaveThatRecordsIt) {
+  for (bool win : {true, false}) {
+    SCOPED_TRACE(win ? "won" : "lost");
+    StartLevel();
+    std::filesystem::remove(data.File("savesData.json"));
+    std::filesystem::create_directory(data.File("savesData.json"));
+    engine::Log::Capture log;
+    Finish(win);
+    std::filesystem::remove(data.File("savesData.json"));
+    const auto& entries = log.entries();
+    std::ptrdiff_t lastSave = -1, reported = -1;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].message == "SAVE FILE WAS NOT WRITTEN!") lastSave = std::ptrdiff_t(i);
+      if (entries[i].message.find(R"("event":"level_finished")") != std::string::npos) reported = std::ptrdiff_t(i);
+    }
+    ASSERT_GE(lastSave, 0) << "the outcome was saved";
+    ASSERT_GE(reported, 0) << "the outcome was reported";
+    EXPECT_GT(reported, lastSave);
+  }
+  EXPECT_EQ(CountLines(Analytics(), "level_finished"), 2);
+}
+
 TEST_F(GameManagerTest, CountersAndTheCurrencyStopAtTheirLimitInsteadOfWrapping) {
   PlayerSavesData saves = PlayerSavesData::CreateNewSavesData();
   saves.Started_Levels_Count = INT_MAX;
