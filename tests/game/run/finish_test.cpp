@@ -179,9 +179,9 @@ TEST_F(FinishTest, AVictimThatFallsOffBeforeTheFinishLosesOneSecondAfterItLands)
   Play(std::string(kStartAndHold) + "wait 4 seconds\nwait-for ReloadButton 10\nexpect-text TapToContinue \"Tap to restart\"\n",
        20.0, [&] {
          record();
-         if (!dropped && time() > 3.0) {  // the sleeper rolls off the bed, sideways
+         if (!dropped && time() > 3.0) {  // the sleeper is flung off the bed, sideways and up over its rail
            dropped = true;
-           for (auto& body : level()._victim()->_victimRagdoll->ragdollRigidbodies) body->SetVelocity({6.0f, 2.0f, 0.0f});
+           for (auto& body : level()._victim()->_victimRagdoll->ragdollRigidbodies) body->SetVelocity({6.0f, 4.0f, 0.0f});
          }
        });
   ASSERT_GT(r.groundAt, 0.0);
