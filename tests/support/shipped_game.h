@@ -16,17 +16,15 @@
 
 namespace testing_support {
 
-// The shipped scene publishes its settings and the save record as statics, and its assets stay
-// cached: all of them outlive the scene. A game made in a test starts without them and forgets
-// them when it goes, so that every test in a process starts as in a fresh process.
+// The shipped scene's assets (its settings among them) stay cached after the scene is gone. A game
+// made in a test starts without them and forgets them when it goes, so that every test in a
+// process starts as in a fresh process.
 struct FreshGame {
   FreshGame() { Forget(); }
   ~FreshGame() { Forget(); }
   FreshGame(const FreshGame&) = delete;
   FreshGame& operator=(const FreshGame&) = delete;
   static void Forget() {
-    GameplaySettings::Instance.reset();
-    GameManager::playerSavesData.reset();
     engine::Assets::Clear();
   }
 };

@@ -482,7 +482,7 @@ TEST_F(FinishTest, WonIntoThePondTheVictimTreadsWaterWithItsHeadAndArmsAboveTheS
     lastStep = time();
     engine::Animator& body = *level()._victim()->ragdollCharAnimator;
     const double inWater = time() - r.waterAt;
-    const float top = WaterTrigger::waterTopLevel;
+    const float top = WaterTrigger::waterTopLevel();
     if (inWater >= kHeadOutBy && inWater <= kUntil)
       lowestHead = std::min(lowestHead, body.GetBoneTransform(engine::HumanBone::Head)->position().y - top);
     if (inWater >= kTreadingFrom && inWater <= kUntil)
