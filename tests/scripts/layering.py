@@ -39,8 +39,7 @@ CLIMBING = '#include "..'
 
 
 def first_header(folder):
-    for root, dirs, files in sorted(os.walk(folder)):
-        dirs.sort()
+    for root, _, files in sorted(os.walk(folder)):
         for name in sorted(files):
             if name.endswith(".h"):
                 return os.path.join(root, name)
