@@ -6,6 +6,7 @@
 #include "engine/input/screen.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/stb_wrappers.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -24,6 +25,15 @@ void RenderModule::Render() {
       Log::Warning("screenshot failed: " + error);
     screenshotPath_.clear();
   }
+}
+
+void RenderModule::RebuildGpuObjects() {
+  // The old objects died with the old context: nothing of them is deleted, nothing reused.
+  ++GpuContextGeneration();
+  PendingGpuTextureDeletes().clear();
+  renderer_.reset();
+  renderer_ = std::make_unique<Renderer>();
+  Log::Info("the GL objects were made again for a new context");
 }
 
 bool RenderModule::WriteScreenshot(const std::string& path, std::string& error) const {

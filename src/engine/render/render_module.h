@@ -25,6 +25,9 @@ class RenderModule : public EngineModule {
   void Render() override;
   void SetFramebuffer(GLuint fbo) { framebuffer_ = fbo; }
   Renderer& renderer() { return *renderer_; }
+  // The GL context was lost and given back empty (a browser's WebGL): makes the renderer's
+  // programs and meshes again and uploads every texture again at its next use.
+  void RebuildGpuObjects();
   int framesRendered() const { return frames_; }
 
   // Writes the next rendered frame as a PNG (the screenshot key's listeners can call this).
