@@ -1,20 +1,27 @@
-// The browser build in headless Chromium: a new player's first level played by a finger on two
-// phone screens, the page loaded again to show that the save and the analytics log survived, the
-// save compared byte for byte with the one the desktop game writes for the same playthrough (in an
-// offscreen window, whose frame rate is printed beside the browser's), a loading bar on a slow
-// line, and a hidden tab pausing the game. Screenshots (the page's and the game's own frames) land in the
-// shots folder; the figures (download size, time to the first frame, frames a second) are printed
-// and written to web-figures.json there.
+// The browser build in headless Chromium, as a phone player meets it: the first level played
+// by fingers on two phone screens (a notched one with safe-area insets) through the real finish
+// gauge, with two fingers on the big button; the page loaded again to show that the save and the
+// analytics log survived, the save compared byte for byte with the one the desktop game writes
+// for the same playthrough (in an offscreen window, whose frame rate is printed beside the
+// browser's); the sound started by one tap; a loading bar and the first frame on a slow line; a
+// browser without WebGL 2; a lost WebGL context; an offline start; a phone held sideways; a hidden
+// tab pausing the game. Screenshots (the page's and the game's own frames) land in the shots
+// folder; the figures (download sizes, the first frame on the slow line, frames a second with and
+// without the pixel cap) are printed and written to web-figures.json there.
 //
 //   node browser_test.mjs --page build-web/page --shots build-test/shots --desktop build-test/bedlam
 //
+// The page is served by scripts/serve_page.py, precompressed, as scripts/web serves it.
 // The playthrough scripts are the game's own script language, passed to the page as a parameter.
 // A line "log touch tap NAME", "log touch down" or "log touch up" makes this test touch the screen
-// (for the desktop's run of the same script they become "tap NAME", "press" and "release"); a
-// line "log page-shot NAME" makes it take a screenshot of the page.
-import { spawnSync } from 'node:child_process';
+// (for the desktop's run of the same script they become "tap NAME", "press" and "release");
+// "log touch taps N" taps N times, five a second, without waiting for the game (the desktop
+// presses for 3 frames of every 12); "log touch two-finger" adds a second finger to the held one,
+// lands a third and cancels it, then lifts the first (the desktop keeps holding); a line
+// "log page-shot NAME" makes it take a screenshot of the page.
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
+import readline from 'node:readline';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -22,6 +29,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '..', '..');
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -39,11 +47,18 @@ const saveFile = '/bedlam-data/savesData.json';
 const analyticsFile = '/bedlam-data/analytics.jsonl';
 const runTimeoutMs = 240_000;
 
-// The phones the page is tried on: a small one at device pixel ratio 2 and a tall one.
+// The phones the page is tried on: a small one at device pixel ratio 3 and a tall notched one at
+// a fractional ratio, played with its notch and home bar (the safe-area insets) in place.
 const screens = [
-  { name: '360x640', width: 360, height: 640, scale: 2 },
-  { name: '412x915', width: 412, height: 915, scale: 1 },
+  { name: '360x640', width: 360, height: 640, scale: 3 },
+  { name: '412x915', width: 412, height: 915, scale: 2.625, insets: { top: 47, bottom: 34, left: 0, right: 0 } },
 ];
+// The desktop's run of the same playthrough: a phone-shaped window the software renderer draws quickly.
+const desktopSize = '720x1280';
+// The most pixels the page draws a frame unless told "?pixels=all".
+const pixelCap = 2.0e6;
+// The slow line: 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trip.
+const slowLine = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
 
 const failures = [];
 function check(ok, what) {
@@ -51,20 +66,16 @@ function check(ok, what) {
   if (!ok) failures.push(what);
 }
 
-// --- the page's server: the build folder on 127.0.0.1, nothing outside it ---------------------
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain' };
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    const file = path.resolve(root, '.' + name);
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+// --- the page's server: scripts/serve_page.py on a free port of 127.0.0.1 -----------------------
+async function serve(dir) {
+  const server = spawn('python3', [path.join(root, 'scripts', 'serve_page.py'), dir, '0'],
+                       { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, BEDLAM_SERVE_QUIET: '1' } });
+  const lines = readline.createInterface({ input: server.stdout });
+  for await (const line of lines) {
+    const m = line.match(/^serve_page: (http:\/\/127\.0\.0\.1:(\d+)\/bedlam\.html)/);
+    if (m) return { process: server, port: Number(m[2]) };
+  }
+  throw new Error('scripts/serve_page.py did not start');
 }
 
 function findChromium() {
@@ -83,19 +94,23 @@ function desktopScript(text) {
   return text
     .split('\n')
     .map((line) => {
-      const m = line.match(/^\s*log touch (tap (\S+)|down|up)\s*$/);
-      return m ? (m[2] ? `tap ${m[2]}` : m[1] === 'down' ? 'press' : 'release') : line;
+      const m = line.match(/^\s*log touch (tap (\S+)|down|up|taps (\d+)|two-finger)\s*$/);
+      if (!m) return line;
+      if (m[2]) return `tap ${m[2]}`;
+      if (m[3]) return Array(Number(m[3])).fill('press\nwait 3 frames\nrelease\nwait 9 frames').join('\n');
+      if (m[1] === 'two-finger') return 'log (the held button stays held)';
+      return m[1] === 'down' ? 'press' : 'release';
     })
     .join('\n');
 }
 
 // The saves the desktop game writes for the same two runs, one after the other in one data folder,
-// in an offscreen window of the first screen's size; and the frames a second it drew.
+// in an offscreen phone-shaped window; and the frames a second it drew.
 function desktopRuns() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bedlam-desktop-save-'));
   const saves = [];
   let fps, cpu;
-  const size = `${screens[0].width * screens[0].scale}x${screens[0].height * screens[0].scale}`;
+  const size = desktopSize;
   for (const [name, text] of [['playthrough', playScript], ['reload', reloadScript]]) {
     const script = path.join(dir, `${name}.txt`);
     fs.writeFileSync(script, desktopScript(text));
@@ -112,6 +127,8 @@ function desktopRuns() {
 }
 
 // --- one page of the game ---------------------------------------------------------------------
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
 class GamePage {
   constructor(context, page, cdp, screen) {
     Object.assign(this, { context, page, cdp, screen });
@@ -123,34 +140,74 @@ class GamePage {
       this.lines.push(text);
       // The game's warnings go to stderr too ("warning: SAVE FILE NOT FOUND!" on a first start).
       if (msg.type() === 'error' && !text.startsWith('warning: ')) this.errors.push(text);
-      const m = text.match(/script: (?:touch (tap \S+|down|up)|page-shot (\S+))\s*$/);
+      const m = text.match(/script: (?:touch (tap \S+|down|up|taps \d+|two-finger)|page-shot (\S+))\s*$/);
       // Markers are handled one after another, in the order the game wrote them.
       if (m) this.queue = this.queue.then(() => (m[2] ? this.pageShot(m[2]) : this.touch(m[1]))).catch((e) => this.errors.push(String(e)));
     });
     page.on('pageerror', (e) => this.errors.push(String(e)));
   }
 
-  static async open(browser, screen) {
+  static async open(browser, screen, { touch = true, init } = {}) {
     const context = await browser.newContext({
       viewport: { width: screen.width, height: screen.height },
       deviceScaleFactor: screen.scale,
-      isMobile: true,
-      hasTouch: true,
+      isMobile: touch,
+      hasTouch: touch,
     });
+    if (init) await context.addInitScript(init);
     const page = await context.newPage();
-    return new GamePage(context, page, await context.newCDPSession(page), screen);
+    const game = new GamePage(context, page, await context.newCDPSession(page), screen);
+    if (screen.insets) await game.setInsets(screen.insets);
+    return game;
   }
 
-  // The finger: low on the screen's middle, where the big buttons are and the corner button is not.
+  // The notch and the home bar: the browser's own safe-area insets where it can emulate them, else
+  // the page's variables for them.
+  async setInsets(insets) {
+    try {
+      await this.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      this.insetsBy = 'the browser';
+    } catch {
+      this.insetsBy = 'the page\'s variables';
+      await this.context.addInitScript((i) => {
+        document.addEventListener('DOMContentLoaded', () => {
+          for (const side of ['top', 'right', 'bottom', 'left']) document.documentElement.style.setProperty(`--safe-${side}`, `${i[side]}px`);
+        });
+      }, insets);
+    }
+  }
+
+  // The finger: low on the screen's middle, where the big buttons are and the corner buttons are not.
+  point(dx = 0, dy = 0, id = 0) {
+    return { x: this.screen.width * 0.5 + dx, y: this.screen.height * 0.6 + dy, id };
+  }
+
   async touch(what) {
-    const point = { x: this.screen.width * 0.5, y: this.screen.height * 0.6 };
-    const send = (type) => this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [point] });
-    if (what.startsWith('tap')) {
-      await send('touchStart');
-      await new Promise((r) => setTimeout(r, 80));
+    const send = (type, points = []) => this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    if (what.startsWith('taps')) {
+      // Five taps a second, sent without waiting for the game to take each one.
+      for (let i = 0; i < Number(what.split(' ')[1]); ++i) {
+        await send('touchStart', [this.point()]);
+        await sleep(60);
+        await send('touchEnd');
+        await sleep(140);
+      }
+    } else if (what.startsWith('tap')) {
+      await send('touchStart', [this.point()]);
+      await sleep(80);
       await send('touchEnd');
+    } else if (what === 'two-finger') {
+      // Finger 0 holds; finger 1 joins; finger 2 lands and its touch is cancelled; finger 0 lifts.
+      const a = this.point(), b = this.point(40, 30, 1);
+      await send('touchStart', [a, b]);
+      await this.page.evaluate(({ x, y }) => window.bedlamFakeFinger('touchstart', x, y), this.point(-50, 20));
+      await sleep(150);
+      await send('touchMove', [b]);
+      await sleep(150);
+      await this.page.evaluate(({ x, y }) => window.bedlamFakeFinger('touchcancel', x, y), this.point(-50, 20));
+      this.twoFingers = await this.page.evaluate(() => window.bedlamTouchLog.slice());
     } else {
-      await send(what === 'down' ? 'touchStart' : 'touchEnd');
+      await send(what === 'down' ? 'touchStart' : 'touchEnd', what === 'down' ? [this.point()] : []);
     }
   }
 
@@ -178,15 +235,23 @@ class GamePage {
   }
 
   async pageShot(name) {
-    await this.page.screenshot({ path: path.join(shotsDir, `web-${this.screen.name}-${name}.png`) });
+    const file = path.join(shotsDir, `web-${this.screen.name}-${name}.png`);
+    await this.page.screenshot({ path: file });
+    return fs.statSync(file).size;
   }
 
-  async load(url, script) {
+  async load(url, script, query = '') {
     this.lines.length = 0;
     this.errors.length = 0;
     const started = Date.now();
-    await this.page.goto(script === undefined ? url : `${url}?script=${encodeURIComponent(script)}`);
+    const params = [query, script === undefined ? '' : `script=${encodeURIComponent(script)}`].filter(Boolean).join('&');
+    await this.page.goto(params ? `${url}?${params}` : url);
     return started;
+  }
+
+  async firstFrame(timeout = runTimeoutMs) {
+    await this.page.waitForFunction(() => typeof Module !== 'undefined' && Module.bedlamFirstFrameMs !== undefined, null, { timeout });
+    return this.page.evaluate(() => Module.bedlamFirstFrameMs);
   }
 
   // Waits for the scripted run to end; its exit code (0 when every step of the script held).
@@ -209,8 +274,17 @@ class GamePage {
     return names;
   }
 
-  firstFrameMs() {
-    return this.page.evaluate(() => Module.bedlamFirstFrameMs);
+  // The canvas: its box in CSS pixels and its drawing buffer in pixels.
+  canvasSize() {
+    return this.page.evaluate(() => {
+      const box = Module.canvas.getBoundingClientRect();
+      return { top: box.top, left: box.left, bottom: box.bottom, right: box.right, width: box.width, height: box.height,
+               pixels: [Module.canvas.width, Module.canvas.height] };
+    });
+  }
+
+  audioState() {
+    return this.page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
   }
 
   async setHidden(hidden) {
@@ -222,19 +296,43 @@ class GamePage {
   }
 }
 
+// A finger the browser does not know (its touch events made by the page), so that its touch
+// can be cancelled alone; and a log of what the page was told. Runs in the page.
+function fingerTools() {
+  window.bedlamTouchLog = [];
+  for (const type of ['touchstart', 'touchend', 'touchcancel'])
+    window.addEventListener(type, (e) => window.bedlamTouchLog.push(`${type} ${Array.from(e.changedTouches, (t) => t.identifier).join(',')}`), true);
+  window.bedlamFakeFinger = (type, x, y) => {
+    const canvas = document.getElementById('canvas');
+    const touch = new Touch({ identifier: 77, target: canvas, clientX: x, clientY: y });
+    canvas.dispatchEvent(new TouchEvent(type, { bubbles: true, cancelable: true, changedTouches: [touch],
+                                                touches: type === 'touchstart' ? [touch] : [], targetTouches: type === 'touchstart' ? [touch] : [] }));
+  };
+}
+
 function framesPerSecond(lines) {
   const m = lines.map((l) => l.match(/^window: ran (\d+) frames in ([0-9.]+) s \(([0-9.]+) a second/)).find(Boolean);
   return m ? Number(m[3]) : undefined;
 }
 
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// A short scripted stretch of play (the walk, held), for the frame rate at one screen and cap.
+const walkScript = ['wait-for StartButton 60', 'log touch tap StartButton', 'wait-for BigButton 20', 'log touch down',
+                    'wait 4 seconds', 'log touch up', 'wait 10 frames'].join('\n');
+
 // --- the test -----------------------------------------------------------------------------------
 fs.mkdirSync(shotsDir, { recursive: true });
-const figures = { download: {}, screens: {} };
-for (const name of ['bedlam.html', 'bedlam.js', 'bedlam.wasm', 'bedlam.data']) {
-  const bytes = fs.readFileSync(path.join(pageDir, name));
-  figures.download[name] = { bytes: bytes.length, gzipped: zlib.gzipSync(bytes, { level: 9 }).length };
+const figures = { download: {}, screens: {}, slowLine: {} };
+const pageFiles = ['bedlam.html', 'bedlam.js', 'bedlam.wasm', 'bedlam.data', 'service-worker.js', 'manifest.webmanifest'];
+for (const name of pageFiles) {
+  const size = (suffix) => (fs.existsSync(path.join(pageDir, name + suffix)) ? fs.statSync(path.join(pageDir, name + suffix)).size : NaN);
+  figures.download[name] = { bytes: size(''), gzip: size('.gz'), brotli: size('.br') };
 }
-figures.download.total = Object.values(figures.download).reduce((a, f) => ({ bytes: a.bytes + f.bytes, gzipped: a.gzipped + f.gzipped }), { bytes: 0, gzipped: 0 });
+figures.download.total = Object.values(figures.download).reduce(
+  (a, f) => ({ bytes: a.bytes + f.bytes, gzip: a.gzip + f.gzip, brotli: a.brotli + f.brotli }), { bytes: 0, gzip: 0, brotli: 0 });
+const total = figures.download.total;
+check(total.brotli <= 1.0e6, `the page downloads at most 1.0 MB with brotli (${(total.brotli / 1e6).toFixed(3)} MB; gzip ${(total.gzip / 1e6).toFixed(3)} MB)`);
 
 const desktopRun = desktopRuns();
 const [reference, referenceAfterReload] = desktopRun.saves;
@@ -242,9 +340,9 @@ figures.desktopFramesPerSecond = desktopRun.fps;
 figures.desktopCpuSecondsPerSecond = desktopRun.cpu;
 check(reference.length > 0 && referenceAfterReload.length > 0, 'the desktop game wrote its saves');
 const server = await serve(pageDir);
-const url = `http://127.0.0.1:${server.address().port}/bedlam.html`;
+const url = `http://127.0.0.1:${server.port}/bedlam.html`;
 // The same server under a name that is not this machine's (the browser maps it to 127.0.0.1).
-const foreignUrl = `http://bedlam.example:${server.address().port}/bedlam.html`;
+const foreignUrl = `http://bedlam.example:${server.port}/bedlam.html`;
 const browser = await chromium.launch({
   executablePath: findChromium(),
   headless: true,
@@ -253,32 +351,136 @@ const browser = await chromium.launch({
 });
 try {
   {
-    // On a slow line the page shows a loading bar that fills while the data downloads.
-    const game = await GamePage.open(browser, screens[0]);
-    await game.cdp.send('Network.enable');
-    await game.cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1_000_000, uploadThroughput: 1_000_000 });
+    // On the slow line: a loading bar that fills while the files download, and the first frame,
+    // three times on a fresh browser (nothing cached), the middle one counted.
+    const times = [];
+    for (let i = 0; i < 3; ++i) {
+      const game = await GamePage.open(browser, screens[0]);
+      await game.cdp.send('Network.enable');
+      await game.cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+      await game.cdp.send('Network.emulateNetworkConditions', slowLine);
+      const encodings = [];
+      game.page.on('response', (r) => encodings.push(`${path.basename(new URL(r.url()).pathname)}:${r.headers()['content-encoding'] || 'none'}`));
+      await game.load(url);
+      if (i === 0) {
+        const fill = () => game.page.evaluate(() => parseFloat(document.getElementById('loading-fill').style.width) || 0);
+        await game.page.waitForFunction(() => parseFloat(document.getElementById('loading-fill').style.width) > 20, null, { timeout: 60_000 });
+        const partly = await fill();
+        await game.pageShot('loading');
+        await game.firstFrame(120_000);
+        const hidden = await game.page.evaluate(() => getComputedStyle(document.getElementById('loading')).display === 'none');
+        check(partly > 20 && partly < 100 && hidden, `a loading bar fills while the files download (seen at ${partly.toFixed(0)}%), then gives way to the game`);
+      }
+      times.push(Math.round(await game.firstFrame(120_000)));
+      figures.slowLine.encodings = encodings.filter((e) => /^bedlam\./.test(e));
+      await game.context.close();
+    }
+    figures.slowLine.firstFrameMs = times;
+    figures.slowLine.medianMs = median(times);
+    console.log(`     the first frame on the slow line: ${times.join(', ')} ms (median ${median(times)} ms; ${figures.slowLine.encodings.join(' ')})`);
+  }
+  {
+    // The sound starts with the first tap, a touch and nothing else, and comes back after the
+    // browser suspended it. Headless Chromium lets any page play sound, so the page is given a
+    // phone's rule: a sound context starts suspended and resumes only during a user gesture
+    // (which a tap is from its touchend on, not at its touchstart).
+    const game = await GamePage.open(browser, screens[0], {
+      init: () => {
+        const Real = window.AudioContext;
+        window.AudioContext = class extends Real {
+          constructor(...args) {
+            super(...args);
+            super.suspend();
+          }
+          resume() {
+            return navigator.userActivation.isActive ? super.resume() : new Promise(() => {});
+          }
+        };
+      },
+    });
     await game.load(url);
-    const fill = () => game.page.evaluate(() => parseFloat(document.getElementById('loading-fill').style.width) || 0);
-    await game.page.waitForFunction(() => parseFloat(document.getElementById('loading-fill').style.width) > 20, null, { timeout: 60_000 });
-    const partly = await fill();
-    await game.pageShot('loading');
-    await game.page.waitForFunction(() => Module.bedlamFirstFrameMs !== undefined, null, { timeout: 120_000 });
-    const hidden = await game.page.evaluate(() => getComputedStyle(document.getElementById('loading')).display === 'none');
-    check(partly > 20 && partly < 100 && hidden, `a loading bar fills while the data downloads (seen at ${partly.toFixed(0)}%), then gives way to the game`);
+    await game.firstFrame();
+    await game.page.waitForTimeout(500);
+    const before = await game.audioState();
+    await game.touch('tap');
+    const after = await game.page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 }).then(() => 'running', () => 'not running');
+    check(before === 'suspended' && after === 'running', `one tap made of touch events starts the sound (${before}, then ${after})`);
+    await game.page.evaluate(() => Module.SDL2.audioContext.suspend());
+    await game.page.waitForTimeout(300);
+    const suspended = await game.audioState();
+    await game.touch('tap');
+    const again = await game.page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 }).then(() => 'running', () => 'not running');
+    check(suspended === 'suspended' && again === 'running', `a suspended sound runs again at the next tap (${suspended}, then ${again})`);
+
+    // A lost WebGL context: the page asks for it back, and the game draws again.
+    await game.page.waitForTimeout(1000);
+    const drawn = await game.pageShot('before-context-loss');
+    await game.page.evaluate(() => { window.bedlamLoseContext = Module.ctx.getExtension('WEBGL_lose_context'); window.bedlamLoseContext.loseContext(); });
+    await game.page.waitForTimeout(1000);
+    const lost = await game.pageShot('context-lost');
+    await game.page.evaluate(() => window.bedlamLoseContext.restoreContext());
+    await game.page.waitForFunction(() => true, null, { timeout: 1000 });
+    await game.page.waitForTimeout(1500);
+    const restored = await game.pageShot('context-restored');
+    const rebuilt = game.lines.some((l) => l.includes('the GL objects were made again'));
+    check(rebuilt && restored > drawn * 0.6 && lost < drawn * 0.6 && game.errors.length === 0,
+          `after a lost WebGL context the game makes its GL objects again and draws (screenshots ${drawn}, lost ${lost}, back ${restored} bytes${game.errors.length ? '; ' + game.errors.join(' | ') : ''})`);
+    await game.context.close();
+  }
+  {
+    // A browser without WebGL 2: the page says so in its own words.
+    const game = await GamePage.open(browser, screens[0], {
+      init: () => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (type, ...rest) { return type === 'webgl2' ? null : getContext.call(this, type, ...rest); };
+      },
+    });
+    await game.load(url);
+    await game.page.waitForTimeout(1500);
+    const shown = await game.page.evaluate(() => ({ text: document.getElementById('loading-message').textContent,
+                                                     visible: getComputedStyle(document.getElementById('loading')).display !== 'none' }));
+    await game.pageShot('no-webgl2');
+    check(shown.visible && /no WebGL 2/.test(shown.text) && !/headless|--/.test(shown.text), `without WebGL 2 the page says so ("${shown.text}")`);
+    await game.context.close();
+  }
+  for (const [name, screen, touch] of [['phone', { name: '640x360', width: 640, height: 360, scale: 3 }, true],
+                                       ['desktop', { name: '1280x720', width: 1280, height: 720, scale: 1 }, false]]) {
+    // Held sideways, a phone asks to be turned upright; a wide desktop window shows a portrait column.
+    const game = await GamePage.open(browser, screen, { touch });
+    await game.load(url);
+    await game.firstFrame();
+    await game.page.waitForTimeout(1000);
+    await game.pageShot(`landscape-${name}`);
+    const hint = await game.page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    const box = await game.canvasSize();
+    if (name === 'phone') check(hint, 'a phone held sideways is asked to turn upright');
+    else check(!hint && Math.abs(box.width - box.height * 9 / 16) < 2, `a wide desktop window shows the game in a portrait column (${box.width}x${box.height})`);
     await game.context.close();
   }
   for (const screen of screens) {
-    console.log(`-- ${screen.name} at device pixel ratio ${screen.scale}`);
+    console.log(`-- ${screen.name} at device pixel ratio ${screen.scale}${screen.insets ? ', with safe-area insets ' + JSON.stringify(screen.insets) : ''}`);
     const game = await GamePage.open(browser, screen);
+    await game.context.addInitScript(fingerTools);
     const started = await game.load(url, playScript);
     const code = await game.runEnd();
-    check(code === 0, `the first level is played through by touch (script exit ${code}${code ? ': ' + game.errors.join(' | ') : ''})`);
+    check(code === 0, `the first level is played through by touch, the finish gauge tapped full (script exit ${code}${code ? ': ' + game.errors.join(' | ') : ''})`);
+    const log = game.twoFingers || [];
+    check(log.includes('touchstart 1') && log.includes('touchend 0') && log.includes('touchcancel 77') && !log.includes('touchend 1'),
+          `the walk went on to the finish held by a second finger after the first lifted and a third was cancelled (${log.join('; ')})`);
     const fps = framesPerSecond(game.lines);
-    const firstFrame = await game.firstFrameMs();
-    figures.screens[screen.name] = { framesPerSecond: fps, firstFrameMs: Math.round(firstFrame), wallMs: Date.now() - started };
-    const drawn = await game.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-    check(drawn[0] === screen.width * screen.scale && drawn[1] === screen.height * screen.scale,
-          `the canvas fills the screen in device pixels (${drawn.join('x')})`);
+    const firstFrame = await game.firstFrame();
+    figures.screens[screen.name] = { framesPerSecondPlaythrough: fps, firstFrameMs: Math.round(firstFrame), wallMs: Date.now() - started };
+    const box = await game.canvasSize();
+    const ratio = Math.min(screen.scale, Math.sqrt(pixelCap / (box.width * box.height)));
+    const expected = [Math.round(box.width * ratio), Math.round(box.height * ratio)];
+    figures.screens[screen.name].pixels = box.pixels;
+    check(Math.abs(box.pixels[0] - expected[0]) <= 1 && Math.abs(box.pixels[1] - expected[1]) <= 1 && box.pixels[0] * box.pixels[1] <= pixelCap * 1.01,
+          `the canvas draws at most ${pixelCap / 1e6} million pixels (${box.pixels.join('x')} for ${box.width}x${box.height} CSS pixels at ratio ${screen.scale})`);
+    if (screen.insets) {
+      const i = screen.insets;
+      check(box.top >= i.top && box.bottom <= screen.height - i.bottom && box.left >= i.left && box.right <= screen.width - i.right,
+            `the game keeps out of the safe-area insets set by ${game.insetsBy} (canvas ${box.left},${box.top} to ${box.right},${box.bottom})`);
+    }
     const shots = await game.keepGameShots();
     check(shots.length >= 3, `the game's own frames were written (${shots.join(', ')})`);
     const save = await game.file(saveFile);
@@ -301,11 +503,19 @@ try {
           /"level_finished"/.test(analyticsAgain.toString()), 'the analytics log survived the reload');
     await game.keepGameShots();
 
+    // The frame rate of a held walk with the pixel cap and with every device pixel.
+    for (const [key, query] of [['framesPerSecondCapped', ''], ['framesPerSecondAllPixels', 'pixels=all']]) {
+      await game.load(url, walkScript, query);
+      const code = await game.runEnd();
+      figures.screens[screen.name][key] = code === 0 ? framesPerSecond(game.lines) : undefined;
+      if (query) figures.screens[screen.name].pixelsAll = (await game.canvasSize()).pixels;
+    }
+
     if (screen === screens[0]) {
       // A page from anywhere but this machine takes no script from its link: the same page under
       // another host name runs unscripted.
       await game.load(foreignUrl, 'log a script from a link');
-      await game.page.waitForFunction(() => typeof Module !== 'undefined' && Module.bedlamFirstFrameMs !== undefined, null, { timeout: runTimeoutMs });
+      await game.firstFrame();
       await game.page.waitForTimeout(500);
       check(!game.lines.some((l) => l.includes('a script from a link')) && !(await game.file('/page-script.txt')),
             'a page served under another host name ignores the script in its link');
@@ -328,18 +538,40 @@ try {
     check(game.errors.length === 0, `no errors on the page${game.errors.length ? ': ' + game.errors.join(' | ') : ''}`);
     await game.context.close();
   }
+  {
+    // Offline after the first visit: the page's copy of the game starts it with the server gone.
+    const game = await GamePage.open(browser, screens[0]);
+    await game.load(url);
+    await game.firstFrame();
+    const copied = await game.page.waitForFunction(async () => {
+      const names = await caches.keys();
+      if (!names.some((n) => n.startsWith('bedlam-'))) return false;
+      const cache = await caches.open(names.find((n) => n.startsWith('bedlam-')));
+      return (await cache.keys()).length >= 4 && navigator.serviceWorker.controller !== null;
+    }, null, { timeout: 60_000, polling: 250 }).then(() => true, () => false);
+    server.process.kill();
+    await new Promise((r) => server.process.once('exit', r));
+    await game.page.reload();
+    const offline = await game.firstFrame(60_000).then(() => true, () => false);
+    await game.page.waitForTimeout(1000);
+    await game.pageShot('offline');
+    check(copied && offline, `with the server gone the page starts the game from its offline copy (copied ${copied}, started ${offline})`);
+    await game.context.close();
+  }
 } finally {
   await browser.close();
-  server.close();
+  server.process.kill();
 }
 
 fs.writeFileSync(path.join(shotsDir, 'web-figures.json'), JSON.stringify(figures, null, 2) + '\n');
-const total = figures.download.total;
-console.log(`download ${(total.bytes / 1e6).toFixed(2)} MB, ${(total.gzipped / 1e6).toFixed(2)} MB gzipped ` +
-            `(wasm ${(figures.download['bedlam.wasm'].gzipped / 1e6).toFixed(2)} MB, data ${(figures.download['bedlam.data'].gzipped / 1e6).toFixed(2)} MB)`);
+const mb = (n) => (n / 1e6).toFixed(3);
+for (const [name, f] of Object.entries(figures.download))
+  console.log(`${name.padEnd(22)} ${mb(f.bytes)} MB raw, ${mb(f.gzip)} MB gzip, ${mb(f.brotli)} MB brotli`);
+console.log(`the first frame on the slow line (1.6 Mbit/s, 150 ms): ${figures.slowLine.firstFrameMs.join(', ')} ms, median ${figures.slowLine.medianMs} ms`);
 for (const [name, f] of Object.entries(figures.screens))
-  console.log(`${name}: first frame ${f.firstFrameMs} ms after the page was opened, ${f.framesPerSecond} frames a second`);
-console.log(`desktop (${path.basename(path.dirname(desktop))}/${path.basename(desktop)}), offscreen ${screens[0].width * screens[0].scale}x${screens[0].height * screens[0].scale}, ` +
+  console.log(`${name}: ${f.pixels.join('x')} pixels capped, ${f.framesPerSecondCapped} frames a second; ` +
+              `${(f.pixelsAll || []).join('x')} every pixel, ${f.framesPerSecondAllPixels} frames a second; the playthrough ${f.framesPerSecondPlaythrough}`);
+console.log(`desktop (${path.basename(path.dirname(desktop))}/${path.basename(desktop)}), offscreen ${desktopSize}, ` +
             `the same playthrough: ${figures.desktopFramesPerSecond} frames a second (its frame limiter caps it at the display's rate), ` +
             `${figures.desktopCpuSecondsPerSecond} CPU seconds a second`);
 if (failures.length) {
