@@ -30,6 +30,10 @@ add_custom_command(OUTPUT ${web_font_subset}
   COMMENT "The UI font cut down to the game's characters")
 add_custom_target(bedlam_web_font DEPENDS ${web_font_subset})
 add_dependencies(bedlam bedlam_web_font)
+# The game's own code optimised for size: the download is most of a first start on a phone's line.
+foreach(target bedlam_engine bedlam_game bedlam_app bedlam)
+  target_compile_options(${target} PRIVATE -Oz)
+endforeach()
 # The page's files, and nothing else of the build, in one folder to serve.
 set(BEDLAM_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the browser page is written")
 set_target_properties(bedlam PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${BEDLAM_WEB_PAGE_DIR})
@@ -44,6 +48,7 @@ target_link_options(bedlam PRIVATE
   # see them; named in a file, since CMake doubles the '$' of their names on a command line.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl_js_functions.txt
   -sMINIFY_HTML=0                  # the minifier of this emscripten crashes on the page
+  -Oz                              # and so is what the linker makes of it
   # SHELL: keeps each pair together (CMake drops a repeated option otherwise).
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/data_folder.js"

@@ -15,9 +15,8 @@
 // The playthrough scripts are the game's own script language, passed to the page as a parameter.
 // A line "log touch tap NAME", "log touch down" or "log touch up" makes this test touch the screen
 // (for the desktop's run of the same script they become "tap NAME", "press" and "release");
-// "log touch taps N" taps N times, five a second, without waiting for the game (the desktop
-// presses for 3 frames of every 12); "log touch two-finger" adds a second finger to the held one,
-// lands a third and cancels it, then lifts the first (the desktop keeps holding); a line
+// "log touch two-finger" adds a second finger to the held one,
+// lifts the first, lands a third and cancels it (the desktop keeps holding); a line
 // "log page-shot NAME" makes it take a screenshot of the page.
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -94,10 +93,9 @@ function desktopScript(text) {
   return text
     .split('\n')
     .map((line) => {
-      const m = line.match(/^\s*log touch (tap (\S+)|down|up|taps (\d+)|two-finger)\s*$/);
+      const m = line.match(/^\s*log touch (tap (\S+)|down|up|two-finger)\s*$/);
       if (!m) return line;
       if (m[2]) return `tap ${m[2]}`;
-      if (m[3]) return Array(Number(m[3])).fill('press\nwait 3 frames\nrelease\nwait 9 frames').join('\n');
       if (m[1] === 'two-finger') return 'log (the held button stays held)';
       return m[1] === 'down' ? 'press' : 'release';
     })
@@ -140,7 +138,7 @@ class GamePage {
       this.lines.push(text);
       // The game's warnings go to stderr too ("warning: SAVE FILE NOT FOUND!" on a first start).
       if (msg.type() === 'error' && !text.startsWith('warning: ')) this.errors.push(text);
-      const m = text.match(/script: (?:touch (tap \S+|down|up|taps \d+|two-finger)|page-shot (\S+))\s*$/);
+      const m = text.match(/script: (?:touch (tap \S+|down|up|two-finger)|page-shot (\S+))\s*$/);
       // Markers are handled one after another, in the order the game wrote them.
       if (m) this.queue = this.queue.then(() => (m[2] ? this.pageShot(m[2]) : this.touch(m[1]))).catch((e) => this.errors.push(String(e)));
     });
@@ -184,30 +182,35 @@ class GamePage {
 
   async touch(what) {
     const send = (type, points = []) => this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-    if (what.startsWith('taps')) {
-      // Five taps a second, sent without waiting for the game to take each one.
-      for (let i = 0; i < Number(what.split(' ')[1]); ++i) {
-        await send('touchStart', [this.point()]);
-        await sleep(60);
-        await send('touchEnd');
-        await sleep(140);
-      }
-    } else if (what.startsWith('tap')) {
+    const fake = (type, at) => this.page.evaluate(([t, { x, y }, id]) => window.bedlamFakeFinger(t, x, y, id), [type, at, at.id]);
+    if (what.startsWith('tap')) {
       await send('touchStart', [this.point()]);
       await sleep(80);
       await send('touchEnd');
     } else if (what === 'two-finger') {
-      // Finger 0 holds; finger 1 joins; finger 2 lands and its touch is cancelled; finger 0 lifts.
-      const a = this.point(), b = this.point(40, 30, 1);
-      await send('touchStart', [a, b]);
-      await this.page.evaluate(({ x, y }) => window.bedlamFakeFinger('touchstart', x, y), this.point(-50, 20));
+      // The browser's finger holds the button; a second finger (the page's own touch events, so
+      // that it can stay while the browser's lifts) joins; the browser's finger lifts; a third
+      // lands and its touch is cancelled. The second holds on until "up".
+      await this.page.evaluate(() => { window.bedlamTouchLog.length = 0; });
+      this.heldFinger = this.point(40, 30, 71);
+      await fake('touchstart', this.heldFinger);
       await sleep(150);
-      await send('touchMove', [b]);
+      await send('touchEnd');
+      this.browserFingerDown = false;
       await sleep(150);
-      await this.page.evaluate(({ x, y }) => window.bedlamFakeFinger('touchcancel', x, y), this.point(-50, 20));
+      const third = this.point(-50, 20, 72);
+      await fake('touchstart', third);
+      await sleep(150);
+      await fake('touchcancel', third);
       this.twoFingers = await this.page.evaluate(() => window.bedlamTouchLog.slice());
+    } else if (what === 'down') {
+      await send('touchStart', [this.point()]);
+      this.browserFingerDown = true;
     } else {
-      await send(what === 'down' ? 'touchStart' : 'touchEnd', what === 'down' ? [this.point()] : []);
+      if (this.browserFingerDown) await send('touchEnd');
+      if (this.heldFinger) await fake('touchend', this.heldFinger);
+      this.browserFingerDown = false;
+      this.heldFinger = undefined;
     }
   }
 
@@ -302,9 +305,9 @@ function fingerTools() {
   window.bedlamTouchLog = [];
   for (const type of ['touchstart', 'touchend', 'touchcancel'])
     window.addEventListener(type, (e) => window.bedlamTouchLog.push(`${type} ${Array.from(e.changedTouches, (t) => t.identifier).join(',')}`), true);
-  window.bedlamFakeFinger = (type, x, y) => {
+  window.bedlamFakeFinger = (type, x, y, id) => {
     const canvas = document.getElementById('canvas');
-    const touch = new Touch({ identifier: 77, target: canvas, clientX: x, clientY: y });
+    const touch = new Touch({ identifier: id, target: canvas, clientX: x, clientY: y });
     canvas.dispatchEvent(new TouchEvent(type, { bubbles: true, cancelable: true, changedTouches: [touch],
                                                 touches: type === 'touchstart' ? [touch] : [], targetTouches: type === 'touchstart' ? [touch] : [] }));
   };
@@ -443,6 +446,17 @@ try {
     check(shown.visible && /no WebGL 2/.test(shown.text) && !/headless|--/.test(shown.text), `without WebGL 2 the page says so ("${shown.text}")`);
     await game.context.close();
   }
+  {
+    // A game that stops (here a script that fails) says so on the page, in the page's words.
+    const game = await GamePage.open(browser, screens[0]);
+    await game.load(url, 'wait-for StartButton 60\nexpect-level "Nowhere" 9');
+    const code = await game.runEnd();
+    const shown = await game.page.evaluate(() => ({ text: document.getElementById('loading-message').textContent,
+                                                     visible: getComputedStyle(document.getElementById('loading')).display !== 'none' }));
+    await game.pageShot('stopped');
+    check(code !== 0 && shown.visible && /The game stopped/.test(shown.text), `a game that stops says so on the page ("${shown.text}")`);
+    await game.context.close();
+  }
   for (const [name, screen, touch] of [['phone', { name: '640x360', width: 640, height: 360, scale: 3 }, true],
                                        ['desktop', { name: '1280x720', width: 1280, height: 720, scale: 1 }, false]]) {
     // Held sideways, a phone asks to be turned upright; a wide desktop window shows a portrait column.
@@ -465,7 +479,7 @@ try {
     const code = await game.runEnd();
     check(code === 0, `the first level is played through by touch, the finish gauge tapped full (script exit ${code}${code ? ': ' + game.errors.join(' | ') : ''})`);
     const log = game.twoFingers || [];
-    check(log.includes('touchstart 1') && log.includes('touchend 0') && log.includes('touchcancel 77') && !log.includes('touchend 1'),
+    check(log.join() === 'touchstart 71,touchend 0,touchstart 72,touchcancel 72',
           `the walk went on to the finish held by a second finger after the first lifted and a third was cancelled (${log.join('; ')})`);
     const fps = framesPerSecond(game.lines);
     const firstFrame = await game.firstFrame();
