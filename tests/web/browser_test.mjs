@@ -15,7 +15,8 @@
 // The playthrough scripts are the game's own script language, passed to the page as a parameter.
 // A line "log touch tap NAME", "log touch down" or "log touch up" makes this test touch the screen
 // (for the desktop's run of the same script they become "tap NAME", "press" and "release");
-// "log touch two-finger" adds a second finger to the held one,
+// "log touch taps N" taps N times, five a second on the test's clock, none waiting for the page
+// to take the one before (the desktop presses for 3 frames of every 12); "log touch two-finger" adds a second finger to the held one,
 // lifts the first, lands a third and cancels it (the desktop keeps holding); a line
 // "log page-shot NAME" makes it take a screenshot of the page.
 import { spawn, spawnSync } from 'node:child_process';
@@ -56,6 +57,9 @@ const screens = [
 const desktopSize = '720x1280';
 // The most pixels the page draws a frame unless told "?pixels=all".
 const pixelCap = 2.0e6;
+// The playthroughs draw fewer ("?pixels=N"): swiftshader draws two million pixels at a few frames
+// a second on a loaded machine, too few for the finish gauge's timing.
+const playPixels = 500_000;
 // The slow line: 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trip.
 const slowLine = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
 
@@ -93,9 +97,10 @@ function desktopScript(text) {
   return text
     .split('\n')
     .map((line) => {
-      const m = line.match(/^\s*log touch (tap (\S+)|down|up|two-finger)\s*$/);
+      const m = line.match(/^\s*log touch (tap (\S+)|down|up|taps (\d+)|two-finger)\s*$/);
       if (!m) return line;
       if (m[2]) return `tap ${m[2]}`;
+      if (m[3]) return Array(Number(m[3])).fill('press\nwait 3 frames\nrelease\nwait 9 frames').join('\n');
       if (m[1] === 'two-finger') return 'log (the held button stays held)';
       return m[1] === 'down' ? 'press' : 'release';
     })
@@ -138,7 +143,7 @@ class GamePage {
       this.lines.push(text);
       // The game's warnings go to stderr too ("warning: SAVE FILE NOT FOUND!" on a first start).
       if (msg.type() === 'error' && !text.startsWith('warning: ')) this.errors.push(text);
-      const m = text.match(/script: (?:touch (tap \S+|down|up|two-finger)|page-shot (\S+))\s*$/);
+      const m = text.match(/script: (?:touch (tap \S+|down|up|taps \d+|two-finger)|page-shot (\S+))\s*$/);
       // Markers are handled one after another, in the order the game wrote them.
       if (m) this.queue = this.queue.then(() => (m[2] ? this.pageShot(m[2]) : this.touch(m[1]))).catch((e) => this.errors.push(String(e)));
     });
@@ -183,7 +188,15 @@ class GamePage {
   async touch(what) {
     const send = (type, points = []) => this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const fake = (type, at) => this.page.evaluate(([t, { x, y }, id]) => window.bedlamFakeFinger(t, x, y, id), [type, at, at.id]);
-    if (what.startsWith('tap')) {
+    if (what.startsWith('taps')) {
+      // Sent on a clock of their own: the page takes each touch when it can.
+      const sent = [];
+      for (let i = 0; i < Number(what.split(' ')[1]); ++i) {
+        sent.push(sleep(200 * i).then(() => send('touchStart', [this.point()])));
+        sent.push(sleep(200 * i + 60).then(() => send('touchEnd')));
+      }
+      await Promise.all(sent);
+    } else if (what.startsWith('tap')) {
       await send('touchStart', [this.point()]);
       await sleep(80);
       await send('touchEnd');
@@ -475,7 +488,7 @@ try {
     console.log(`-- ${screen.name} at device pixel ratio ${screen.scale}${screen.insets ? ', with safe-area insets ' + JSON.stringify(screen.insets) : ''}`);
     const game = await GamePage.open(browser, screen);
     await game.context.addInitScript(fingerTools);
-    const started = await game.load(url, playScript);
+    const started = await game.load(url, playScript, `pixels=${playPixels}`);
     const code = await game.runEnd();
     check(code === 0, `the first level is played through by touch, the finish gauge tapped full (script exit ${code}${code ? ': ' + game.errors.join(' | ') : ''})`);
     const log = game.twoFingers || [];
@@ -485,11 +498,6 @@ try {
     const firstFrame = await game.firstFrame();
     figures.screens[screen.name] = { framesPerSecondPlaythrough: fps, firstFrameMs: Math.round(firstFrame), wallMs: Date.now() - started };
     const box = await game.canvasSize();
-    const ratio = Math.min(screen.scale, Math.sqrt(pixelCap / (box.width * box.height)));
-    const expected = [Math.round(box.width * ratio), Math.round(box.height * ratio)];
-    figures.screens[screen.name].pixels = box.pixels;
-    check(Math.abs(box.pixels[0] - expected[0]) <= 1 && Math.abs(box.pixels[1] - expected[1]) <= 1 && box.pixels[0] * box.pixels[1] <= pixelCap * 1.01,
-          `the canvas draws at most ${pixelCap / 1e6} million pixels (${box.pixels.join('x')} for ${box.width}x${box.height} CSS pixels at ratio ${screen.scale})`);
     if (screen.insets) {
       const i = screen.insets;
       check(box.top >= i.top && box.bottom <= screen.height - i.bottom && box.left >= i.left && box.right <= screen.width - i.right,
@@ -505,7 +513,7 @@ try {
           swipe.scroll === '0,0,1', `a swipe over the game can neither scroll nor zoom the page (${JSON.stringify(swipe)})`);
 
     // The page again, as a player who comes back: the save and the log must still be there.
-    await game.load(url, reloadScript);
+    await game.load(url, reloadScript, `pixels=${playPixels}`);
     const again = await game.runEnd();
     check(again === 0, `after a reload the game goes on at level 2 (script exit ${again}${again ? ': ' + game.errors.join(' | ') : ''})`);
     const saveAgain = await game.file(saveFile);
@@ -522,7 +530,13 @@ try {
       await game.load(url, walkScript, query);
       const code = await game.runEnd();
       figures.screens[screen.name][key] = code === 0 ? framesPerSecond(game.lines) : undefined;
-      if (query) figures.screens[screen.name].pixelsAll = (await game.canvasSize()).pixels;
+      const drawn = await game.canvasSize();
+      const budget = query ? Infinity : pixelCap;
+      const ratio = Math.min(screen.scale, Math.sqrt(budget / (drawn.width * drawn.height)));
+      const expected = [Math.round(drawn.width * ratio), Math.round(drawn.height * ratio)];
+      figures.screens[screen.name][query ? 'pixelsAll' : 'pixels'] = drawn.pixels;
+      check(Math.abs(drawn.pixels[0] - expected[0]) <= 1 && Math.abs(drawn.pixels[1] - expected[1]) <= 1 && drawn.pixels[0] * drawn.pixels[1] <= budget * 1.01,
+            `the canvas draws ${query ? 'every device pixel when asked' : `at most ${pixelCap / 1e6} million pixels`} (${drawn.pixels.join('x')} for ${drawn.width}x${drawn.height} CSS pixels at ratio ${screen.scale})`);
     }
 
     if (screen === screens[0]) {
