@@ -13,8 +13,13 @@ inline std::atomic<long long> allocations{0};
 // Allocations are counted while this is set.
 inline std::atomic<bool> counting{true};
 
+// Called on every counted allocation when set (a test that shows where its allocations come from).
+inline void (*onAllocation)() = nullptr;
+
 inline void Count() {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  if (!counting.load(std::memory_order_relaxed)) return;
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (onAllocation) onAllocation();
 }
 
 inline void* Allocate(std::size_t size) {

@@ -26,28 +26,16 @@
 #include "game/ui/ui_manager.h"
 
 #include "bullet_allocation_counter.h"
+#include "held_level.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 void BM_StandardLevelStep(benchmark::State& state) {
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "bedlam-level-bench";
-  std::filesystem::remove_all(data);
-  std::filesystem::create_directories(data);
-  engine::Content::SetRoot(BEDLAM_CONTENT_DIR);
-  engine::DataFolder::SetPath(data.string());
-  SaveSystem::RefreshPath();
-  PlayerSavesData save;
-  save.Current_Level_Index = 1;  // the second main level, the first with a car
-  SaveSystem::SavePlayer(save);
-  engine::Random::InitState(1);
+  const std::filesystem::path data = bench_support::SaveAtTheSecondLevel("bedlam-level-bench");
   engine::Runtime runtime;
-  runtime.LoadSceneNow("scenes/game.json");
-  runtime.RunFrame(0.02f);
-  UIManager::Instance->StartGameplayButtonPressed();
-  LevelLogic::Instance->GameplayButtonDown();
-  for (int i = 0; i < 100; ++i) runtime.RunFrame(0.02f);  // the opening step and two seconds of walk
+  bench_support::StartHeldWalk(runtime);
 
   const long long allocationsBefore = bench_support::allocations;
   Clock::duration total{};

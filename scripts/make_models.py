@@ -218,9 +218,30 @@ def water_edge():
     write_gltf("water_edge", [("Kerb", kerb, (0, 0, 0)), ("Rocks", rocks, (0, 0, 0))])
 
 
+def ground_detail():
+    # What streams past a running team: mown stripes across the track (flat, just above the ground,
+    # under the roads and the ice) and tufts of grass on the hills either side (tops at y 0.6).
+    stripes = Mesh()
+    z = -3.0
+    while z < 39.0:
+        stripes.box((-7.0, 0.002, z), (7.0, 0.004, z + 0.8))
+        z += 1.6
+    tufts = Mesh()
+    rng = __import__("random").Random(7)
+    for x0, x1, z1 in ((-12.8, -7.4, 35.5), (7.4, 12.8, 43.5)):
+        for _ in range(70):
+            x, zz = rng.uniform(x0, x1), rng.uniform(-3.5, z1)
+            r, h = rng.uniform(0.08, 0.14), rng.uniform(0.14, 0.26)
+            tip = (x + rng.uniform(-0.04, 0.04), 0.6 + h, zz + rng.uniform(-0.04, 0.04))
+            base = [(x + r * math.cos(a), 0.6, zz + r * math.sin(a)) for a in (0.3, 2.4, 4.5)]
+            tufts.piece([[base[0], base[1], tip], [base[1], base[2], tip], [base[2], base[0], tip], base])
+    write_gltf("ground_detail", [("Stripes", stripes, (0, 0, 0)), ("Tufts", tufts, (0, 0, 0))])
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     car()
     bed()
     tree()
     water_edge()
+    ground_detail()

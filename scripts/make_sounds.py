@@ -192,6 +192,95 @@ def game_over(rng):
     return [0.5 * s * env(i / RATE, 0.01, 0.4) for i, s in enumerate(lowpass(low, 1200))]
 
 
+def whoosh(rng):
+    # Air torn by the flying victim: noise swept down through a resonance, swelling and fading.
+    n = seconds(0.55)
+    src = noise(n, rng)
+    out, y1, y2 = [], 0.0, 0.0
+    for i in range(n):
+        t = i / RATE
+        f = 1800 - 1400 * (t / 0.55)
+        r = math.exp(-math.pi * 350.0 / RATE)
+        c1, c2 = 2 * r * math.cos(2 * math.pi * f / RATE), -r * r
+        y = (1 - r) * src[i] + c1 * y1 + c2 * y2
+        y2, y1 = y1, y
+        swell = math.sin(math.pi * min(t / 0.55, 1.0)) ** 1.5
+        out.append(y * swell)
+    return out
+
+
+def gauge_tick(rng):
+    # A short bright tick; the game raises its pitch as the gauge fills.
+    n = seconds(0.06)
+    body = mix(tone(lambda t: 1100, n), [0.5 * s for s in tone(lambda t: 2200, n)])
+    return [s * env(i / RATE, 0.001, 0.012) for i, s in enumerate(body)]
+
+
+def snore(rng):
+    # A sleeper's breath in, rattling low, and a soft whistle out.
+    n = seconds(1.7)
+    rattle = lowpass(tone(lambda t: 60 + 25 * t, n, saw), 500)
+    breath = lowpass(noise(n, rng), 700)
+    whistle = tone(lambda t: 700 - 150 * t, n)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        inhale = math.sin(math.pi * min(t / 0.9, 1.0)) if t < 0.9 else 0.0
+        flutter = 0.6 + 0.4 * math.sin(2 * math.pi * 28 * t)
+        exhale = math.sin(math.pi * (t - 1.0) / 0.7) if 1.0 <= t < 1.7 else 0.0
+        out.append(inhale * (0.9 * rattle[i] * flutter + 0.3 * breath[i]) + exhale * (0.12 * whistle[i] + 0.35 * breath[i]))
+    return out
+
+
+def add_circular(out, start, samples):
+    """Adds samples into a loop, the tail past its end wrapping round to its start."""
+    for j, s in enumerate(samples):
+        out[(start + j) % len(out)] += s
+
+
+def music(rng):
+    # A light loop of four bars (C, A minor, F, G): plucked arpeggios over a soft bass, 8 s.
+    bar = 2.0
+    n = seconds(4 * bar)
+    out = [0.0] * n
+    chords = [(261.63, 329.63, 392.0), (220.0, 261.63, 329.63), (174.61, 220.0, 261.63), (196.0, 246.94, 293.66)]
+    pattern = [0, 1, 2, 1, 0, 2, 1, 2]  # eighth notes of a bar
+    for b, chord in enumerate(chords):
+        bass_len = seconds(bar)
+        bass = tone(lambda t, f=chord[0] / 2: f, bass_len)
+        add_circular(out, seconds(b * bar), [0.35 * s * env(j / RATE, 0.02, 0.6) for j, s in enumerate(bass)])
+        for k, idx in enumerate(pattern):
+            f = chord[idx] * 2
+            length = seconds(0.5)
+            pluck = mix(tone(lambda t, f=f: f, length), [0.3 * s for s in tone(lambda t, f=f: 2 * f, length)])
+            add_circular(out, seconds(b * bar + k * bar / 8), [0.25 * s * env(j / RATE, 0.004, 0.13) for j, s in enumerate(pluck)])
+    return out
+
+
+def ambience(rng):
+    # Outdoors: a soft wind that rises and falls, and a few birds, 12 s that loop without a seam.
+    n = seconds(12.0)
+    overlap = seconds(1.0)
+    wind = lowpass(lowpass(noise(n + overlap, rng), 400), 600)
+    # The extra second fades into the start, so the end runs on into the beginning.
+    for j in range(overlap):
+        a = j / overlap
+        wind[j] = wind[j] * a + wind[n + j] * (1 - a)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        gust = 0.6 + 0.4 * math.sin(2 * math.pi * t / 6.0) * math.sin(2 * math.pi * t / 4.0)
+        out.append(2.5 * wind[i] * gust)
+    for _ in range(7):
+        start = seconds(rng.uniform(0.3, 11.0))
+        for c in range(rng.randint(2, 4)):
+            length = seconds(0.07)
+            f0 = rng.uniform(2600, 3600)
+            chirp = tone(lambda t, f0=f0: f0 + 9000 * t, length)
+            add_circular(out, start + c * seconds(0.11), [0.12 * s * env(j / RATE, 0.005, 0.02) for j, s in enumerate(chirp)])
+    return out
+
+
 EFFECTS = {
     "button_press": button_press,
     "step": step,
@@ -204,17 +293,24 @@ EFFECTS = {
     "level_won": level_won,
     "level_lost": level_lost,
     "game_over": game_over,
+    "whoosh": whoosh,
+    "gauge_tick": gauge_tick,
+    "snore": snore,
+    "music": music,
+    "ambience": ambience,
 }
+# Loops: written without the fades at their ends, which would be heard at every turn.
+LOOPS = {"music", "ambience"}
 
 
-def write_wav(path, samples):
+def write_wav(path, samples, loop=False):
     # Every effect peaks at the same level; the game sets each one's loudness when it plays it.
     peak = max(abs(s) for s in samples) / 0.9
     # A few milliseconds of fade at both ends, so no effect starts or stops with a click.
     fade = seconds(0.004)
     data = bytearray()
     for i, s in enumerate(samples):
-        g = min(1.0, i / fade, (len(samples) - 1 - i) / fade)
+        g = 1.0 if loop else min(1.0, i / fade, (len(samples) - 1 - i) / fade)
         data += struct.pack("<h", int(max(-1.0, min(1.0, s / peak * g)) * 32000))
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
@@ -223,10 +319,10 @@ def write_wav(path, samples):
         w.writeframes(bytes(data))
 
 
-def write_ogg(path, samples):
+def write_ogg(path, samples, loop=False):
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "effect.wav")
-        write_wav(wav, samples)
+        write_wav(wav, samples, loop)
         # A fixed stream serial number: the same file every run.
         subprocess.run(["oggenc", "--quiet", "--quality", "3", "--serial", "1", "--discard-comments",
                         "-o", path, wav], check=True)
@@ -237,7 +333,7 @@ def main():
     for name, make in EFFECTS.items():
         rng = random.Random(name)  # the same file every run
         path = os.path.join(OUT, name + ".ogg")
-        write_ogg(path, make(rng))
+        write_ogg(path, make(rng), loop=name in LOOPS)
         print("wrote", os.path.relpath(path))
 
 

@@ -18,8 +18,9 @@ TYPES = {
     ".png": "image/png",
     ".txt": "text/plain; charset=utf-8",
 }
-# The page and the service worker are looked at on every visit: they name the version to run.
-ALWAYS_CHECKED = {"bedlam.html", "service-worker.js"}
+# The page and the service worker are looked at on every visit: they name the version to run; the
+# script token changes with every run.
+ALWAYS_CHECKED = {"bedlam.html", "service-worker.js", "script-token"}
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):

@@ -63,9 +63,10 @@ set_property(TARGET bedlam APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/sdl_js_functions.txt ${web_content})
 set_property(TARGET bedlam APPEND PROPERTY LINK_DEPENDS ${web_font_subset}
   ${CMAKE_SOURCE_DIR}/web/service-worker.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
-# The font travels with its licence; then the page gets its sizes, version, offline copy, icons
-# and compressed copies.
+# The font travels with its licence, the game with its licence and notices; then the page gets its
+# sizes, version, offline copy, icons and compressed copies.
 add_custom_command(TARGET bedlam POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${web_font_licence} $<TARGET_FILE_DIR:bedlam>/DejaVu-fonts-licence.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICES.md $<TARGET_FILE_DIR:bedlam>
   COMMAND ${CMAKE_COMMAND} -DPAGE=$<TARGET_FILE_DIR:bedlam> -DWEB=${CMAKE_SOURCE_DIR}/web
           -DICONS=${CMAKE_SOURCE_DIR}/content/ui/app_icon -P ${CMAKE_SOURCE_DIR}/web/finish_page.cmake)

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/autoplay.h"
+#include "app/difficulty_report.h"
 #include "app/headless.h"
 #include "app/window_mode.h"
 #include "engine/core/log.h"
@@ -18,8 +19,21 @@ int RunApp(const AppOptions& options) {
       return 2;
     }
     engine::DataFolder::SetPath(options.dataDir);
+  } else if ((options.headless && !options.autoplay) || (!options.headless && (options.autoplay || !options.levels.empty()))) {
+    // A test, a script, the bot or a designer's level never writes into the player's own save
+    // (the headless bot makes its own folders); a window still remembers its place.
+    std::string folder, error;
+    if (!engine::DataFolder::MakeTemporary(folder, error)) {
+      std::fprintf(stderr, "bedlam: %s\n", error.c_str());
+      return 1;
+    }
+    engine::DataFolder::SetPath(folder, options.headless);
+    std::printf("%s: no --data-dir, so the save and the analytics log%s go to the fresh folder %s\n",
+                options.headless ? "headless" : "level session", options.headless ? " and the caches" : "", folder.c_str());
+    std::fflush(stdout);
   }
   if (options.seed) engine::Random::InitState(*options.seed);
+  if (options.difficultyReport) return RunDifficultyReport(options);
   if (!options.headless) {
     return RunWindowMode(options);
   }

@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -25,7 +26,13 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr const char* kSettingsPath = "settings/gameplay_settings.json";
 
-// A level named by its content path, or by a file path inside the content folder.
+bool Listed(const GameplaySettings::LevelList& list, const std::string& path) {
+  for (const auto& level : list)
+    if (level.path() == path) return true;
+  return false;
+}
+}  // namespace
+
 std::string ContentPath(const std::string& level) {
   std::error_code ec;
   if (!fs::is_regular_file(level, ec)) return level;
@@ -34,18 +41,16 @@ std::string ContentPath(const std::string& level) {
   return relative.generic_string();
 }
 
-bool Listed(const GameplaySettings::LevelList& list, const std::string& path) {
-  for (const auto& level : list)
-    if (level.path() == path) return true;
-  return false;
-}
-}  // namespace
-
 AutoplaySession AutoplayGame(int levels, double secondsPerLevel) {
+  AutoplayBot bot;
+  return AutoplayGame(levels, secondsPerLevel, bot, {});
+}
+
+AutoplaySession AutoplayGame(int levels, double secondsPerLevel, AutoplayBot& bot,
+                             const std::function<void(AutoplayBot&)>& afterFrame) {
   AutoplaySession session;
   engine::Runtime runtime;
   runtime.LoadSceneNow("scenes/game.json");
-  AutoplayBot bot;
   const int framesPerLevel = int(secondsPerLevel / kFrameSeconds);
   int framesThisLevel = 0;
   std::size_t ended = 0;
@@ -53,6 +58,7 @@ AutoplaySession AutoplayGame(int levels, double secondsPerLevel) {
   while (framesThisLevel++ < framesPerLevel) {
     bot.BeforeFrame();
     runtime.RunFrame(kFrameSeconds);
+    if (afterFrame) afterFrame(bot);
     if (bot.results().size() != ended) {
       ended = bot.results().size();
       framesThisLevel = 0;
@@ -65,10 +71,22 @@ AutoplaySession AutoplayGame(int levels, double secondsPerLevel) {
     }
   }
   session.played = bot.results();
+  if (int(session.played.size()) < levels && framesThisLevel > framesPerLevel) {
+    AutoplayResult unfinished = bot.inProgress();
+    if (unfinished.failure.empty())
+      unfinished.failure = fmt::format("the level did not end within {:.0f} s", secondsPerLevel);
+    session.played.push_back(unfinished);
+  }
   return session;
 }
 
 AutoplayResult AutoplayLevel(const std::string& levelPath, bool bonus, const std::string& dataDir) {
+  AutoplayBot bot;
+  return AutoplayLevel(levelPath, bonus, dataDir, bot);
+}
+
+AutoplayResult AutoplayLevel(const std::string& levelPath, bool bonus, const std::string& dataDir, AutoplayBot& bot,
+                             const std::function<void(AutoplayBot&)>& afterFrame) {
   std::error_code ec;
   fs::remove_all(dataDir, ec);
   fs::create_directories(dataDir);
@@ -89,7 +107,7 @@ AutoplayResult AutoplayLevel(const std::string& levelPath, bool bonus, const std
     saves.Standard_Levels_Completed_After_Bonus = settings->bonusLevelEvery;
     SaveSystem::SavePlayer(saves);
   }
-  AutoplaySession session = AutoplayGame(1);
+  AutoplaySession session = AutoplayGame(1, 120.0, bot, afterFrame);
   engine::Assets::Clear();
   if (session.played.empty()) return AutoplayResult{};
   return session.played.front();
@@ -104,6 +122,7 @@ std::string DescribeResult(const std::string& levelPath, const AutoplayResult& r
   line += r.timeToFinish >= 0.0 ? fmt::format(" finish {:5.1f} s", r.timeToFinish) : " finish     - ";
   line += r.gaugeAtRelease >= 0.0f ? fmt::format("  gauge {:.2f}", r.gaugeAtRelease) : "  gauge    -";
   line += r.throwDistance >= 0.0f ? fmt::format("  throw {:.1f} m", r.throwDistance) : "  throw    -";
+  if (!r.failure.empty()) line += ": " + r.failure;
   return line;
 }
 
@@ -112,10 +131,15 @@ int RunAutoplay(const AppOptions& options) {
   engine::Log::SetVerbose(false);
   auto settings = engine::Assets::LoadOrThrow<GameplaySettings>(kSettingsPath);
   std::vector<std::pair<std::string, bool>> levels;  // content path, bonus
+  std::size_t dropped = 0;
   if (options.levels.empty()) {
+    // A list entry whose file could not be loaded was dropped (with a warning naming it) and has
+    // no path: the bot plays the others and counts it as not won.
     for (const auto* list : {&settings->MainLevelsList, &settings->RandomLevelsList})
       for (const auto& level : *list) levels.emplace_back(level.path(), false);
     for (const auto& level : settings->BonusLevelsList) levels.emplace_back(level.path(), true);
+    dropped = std::size_t(std::count_if(levels.begin(), levels.end(), [](const auto& l) { return l.first.empty(); }));
+    levels.erase(std::remove_if(levels.begin(), levels.end(), [](const auto& l) { return l.first.empty(); }), levels.end());
   } else {
     for (const std::string& level : options.levels) {
       const std::string path = ContentPath(level);
@@ -134,8 +158,8 @@ int RunAutoplay(const AppOptions& options) {
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const auto& [path, bonus] = levels[i];
     engine::Random::InitState(options.seed.value_or(1));
-    const AutoplayResult result =
-        AutoplayLevel(path, bonus, (root / fmt::format("{:02}", i + 1)).string());
+    AutoplayBot bot(options.player.value_or(BotPlayer::Watcher), options.seed.value_or(1));
+    const AutoplayResult result = AutoplayLevel(path, bonus, (root / fmt::format("{:02}", i + 1)).string(), bot);
     lost += result.won ? 0 : 1;
     std::printf("%s\n", DescribeResult(path, result).c_str());
     std::fflush(stdout);
@@ -144,6 +168,7 @@ int RunAutoplay(const AppOptions& options) {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
-  std::printf("autoplay: %zu of %zu levels won\n", levels.size() - std::size_t(lost), levels.size());
-  return lost == 0 ? 0 : 1;
+  const std::size_t all = levels.size() + dropped;
+  std::printf("autoplay: %zu of %zu levels won\n", levels.size() - std::size_t(lost), all);
+  return lost == 0 && dropped == 0 ? 0 : 1;
 }

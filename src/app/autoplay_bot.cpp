@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -18,9 +20,12 @@
 #include "game/level/splash_party_level_logic.h"
 #include "game/level/standard_level_logic.h"
 #include "game/victim/victim.h"
+#include "game/victim/water_trigger.h"
 
 namespace {
 constexpr int kIceLayer = 13;
+// Ice tagged so is laid to slide a team released on it onto the road ahead: a lesson, not a trap.
+constexpr const char* kMeantSlideTag = "SlideOntoRoad";
 // The shipped car's body: 3.86 m long, 1.74 m wide.
 constexpr float kCarHalfLength = 2.0f;
 constexpr float kCarHalfWidth = 0.9f;
@@ -39,11 +44,19 @@ constexpr float kCreep = 1.0f;
 constexpr float kTeamHalfLength = 1.6f;
 // A thumb cannot press and let go faster than this; the single-tap step also needs longer holds.
 constexpr double kMinimumHold = 0.3;
-// The finish tap: down for 3 frames of every 12. Five taps a second fill the gauge in about
-// 1.5 s, while the carriers' swing builds up; a gauge filled much sooner throws short.
-constexpr int kGaugeTapFrames = 12;
-// Through a bonus level the thumb taps as fast as it can: down 3 frames of every 6.
-constexpr int kBonusTapFrames = 6;
+// The finish tap of the bots: five taps a second fill the gauge in about 1.5 s, while the
+// carriers' swing builds up; a gauge filled much sooner throws short.
+constexpr double kGaugeTapRate = 5.0;
+// Through a bonus level the bots tap as fast as a thumb can.
+constexpr double kBonusTapRate = 10.0;
+// A tap holds the button down this long (3 frames at 60 a second).
+constexpr double kTapDown = 0.05;
+// The cautious player's stop before every road.
+constexpr double kCautiousStop = 2.0;
+// The watcher's reaction: the way must stay free this long before it walks on.
+constexpr double kWatcherReaction = 0.3;
+// The human's thumb slips off the button about once in this many seconds, for a moment.
+constexpr double kSlipEvery = 8.0;
 
 engine::Button* FindButton(engine::Scene& scene, const char* name) {
   std::vector<engine::Button*> buttons;
@@ -60,6 +73,19 @@ void QueuePointer(engine::Button& button, bool down) {
   engine::Input::QueuePointer(e);
 }
 }  // namespace
+
+AutoplayBot::AutoplayBot(BotPlayer player, unsigned seed)
+    : player_(player), random_(seed * 4u + unsigned(player)) {
+  if (player_ == BotPlayer::Human) {
+    reaction_ = std::uniform_real_distribution<double>(0.2, 0.6)(random_);
+    tapRate_ = std::uniform_real_distribution<double>(4.0, 8.0)(random_);
+  } else {
+    reaction_ = player_ == BotPlayer::Watcher ? kWatcherReaction : 0.0;
+    tapRate_ = kGaugeTapRate;
+  }
+}
+
+AutoplayResult AutoplayBot::inProgress() const { return current_; }
 
 void AutoplayBot::BeforeFrame() {
   engine::Scene* scene = engine::Scene::Active();
@@ -85,8 +111,11 @@ void AutoplayBot::BeginLevel() {
   startButton_ = FindButton(scene, "StartButton");
   reloadButton_ = FindButton(scene, "ReloadButton");
   launched_ = pressed_ = thrown_ = landed_ = recorded_ = continued_ = false;
-  lastChange_ = -1.0;
-  gaugeFrame_ = 0;
+  releasedOnIce_ = gaugeStarted_ = false;
+  lastChange_ = goAt_ = standingSince_ = cautiousStopAt_ = slipUntil_ = -1.0;
+  nextTap_ = 0.0;
+  cautiousLane_ = 0;
+  nextSlip_ = engine::Time::time() + std::exponential_distribution<double>(1.0 / kSlipEvery)(random_);
   current_ = AutoplayResult{};
   current_.level = GameManager::Instance->currentLevelProperties();
   current_.colorPreset = GameManager::Instance->currentColorPresetIndex();
@@ -103,9 +132,17 @@ void AutoplayBot::BeginLevel() {
   ice_.clear();
   for (engine::BoxCollider* box : boxes) {
     if (box->gameObject().layer() != kIceLayer) continue;
+    if (box->gameObject().tag() == kMeantSlideTag) current_.slideMeant = true;
     const float z = box->transform().position().z;
     const float half = 0.5f * box->size().z * box->transform().lossyScale().z;
     ice_.push_back({z - half, z + half});
+  }
+  water_.clear();
+  for (engine::BoxCollider* box : boxes) {
+    if (!box->gameObject().GetComponent<WaterTrigger>()) continue;
+    const glm::vec3 c = box->transform().position();
+    const glm::vec3 half = 0.5f * box->size() * box->transform().lossyScale();
+    water_.push_back({c.x - half.x, c.z - half.z, c.x + half.x, c.z + half.z});
   }
   for (Car* car : cars) {
     WatchedCar w;
@@ -118,6 +155,18 @@ void AutoplayBot::BeginLevel() {
     lanes_.back().farZ = std::max(lanes_.back().farZ, farZ);
     lanes_.back().cars.push_back(int(cars_.size()));
     cars_.push_back(w);
+  }
+  laneEntered_.assign(lanes_.size(), false);
+  for (const LaneGroup& lane : lanes_) {
+    bool sideBySide = false;
+    for (int i : lane.cars)
+      sideBySide = sideBySide || std::abs(cars_[std::size_t(i)].car->transform().position().z -
+                                          cars_[std::size_t(lane.cars.front())].car->transform().position().z) > 1.0f;
+    for (int i : lane.cars) {
+      const float wait = cars_[std::size_t(i)].car->startDelay.x;
+      float& shortest = sideBySide ? current_.shortestGroupWait : current_.shortestCarWait;
+      if (shortest < 0.0f || wait < shortest) shortest = wait;
+    }
   }
 }
 
@@ -137,17 +186,138 @@ void AutoplayBot::Release() {
 
 void AutoplayBot::Tap(engine::Button& button) { engine::Input::QueueTap(button.ScreenCenter()); }
 
-void AutoplayBot::TapGauge(int period) {
-  const int phase = gaugeFrame_++ % period;
-  if (phase == 0) {
-    if (bigButton_ && bigButton_->IsTappable()) {
-      QueuePointer(*bigButton_, true);
-      pressed_ = true;
+void AutoplayBot::TapAtRate(double rate, bool mayPress) {
+  const double now = engine::Time::time();
+  if (pressed_ && now - lastChange_ >= kTapDown - 1e-6) Release();
+  if (pressed_ || now + 1e-6 < nextTap_ || !mayPress || !bigButton_ || !bigButton_->IsTappable()) return;
+  QueuePointer(*bigButton_, true);
+  pressed_ = true;
+  lastChange_ = now;
+  // Keep the rhythm: the next tap a period after this one was due, not after it happened.
+  nextTap_ = std::max(nextTap_, now - 0.5 / rate) + 1.0 / rate;
+}
+
+bool AutoplayBot::OverIce(float frontZ) const {
+  for (const glm::vec2& strip : ice_)
+    if (strip.x < frontZ && frontZ - 2.0f * kTeamHalfLength < strip.y) return true;
+  return false;
+}
+
+void AutoplayBot::WatchCarriers(StandardLevelLogic& level) {
+  for (const auto& player : level.players()) {
+    if (!player || player->stabilazerJoint || current_.carrierKnockedDown) continue;
+    current_.carrierKnockedDown = true;
+    const glm::vec3 at = player->ragdollHips ? player->ragdollHips->position() : player->transform().position();
+    // The car that hit brakes at once; failing that, the nearest.
+    const Car* hit = nullptr;
+    float nearest = 1e9f;
+    for (const WatchedCar& w : cars_) {
+      if (!w.car) continue;
+      const float d = glm::length(w.car->transform().position() - at) - (w.car->stopTween.IsSet() ? 1e6f : 0.0f);
+      if (d < nearest) {
+        nearest = d;
+        hit = w.car.get();
+      }
     }
-  } else if (phase == 3 && pressed_) {
-    QueuePointer(*bigButton_, false);
-    pressed_ = false;
+    current_.failure = fmt::format("{} hit {} at x {:.1f} z {:.1f}", hit ? hit->gameObject().name() : std::string("a car"),
+                                   player->gameObject().name(), at.x, at.z);
   }
+}
+
+void AutoplayBot::NoteLanes(StandardLevelLogic& level) {
+  Stratcher* bed = level._stratcher().get();
+  if (!bed) return;
+  const float frontZ = bed->transform().position().z + kTeamHalfLength;
+  for (std::size_t i = 0; i < lanes_.size(); ++i) {
+    if (laneEntered_[i] || frontZ < lanes_[i].nearZ) continue;
+    laneEntered_[i] = true;
+    if (!pressed_ && releasedOnIce_) ++current_.iceSlides;
+  }
+}
+
+bool AutoplayBot::OnOpenGround(StandardLevelLogic& level) const {
+  Stratcher* bed = level._stratcher().get();
+  if (!bed) return false;
+  const float frontZ = bed->transform().position().z + kTeamHalfLength;
+  // The team from its rear to where a released team would stop, with a margin.
+  const float from = frontZ - 2.0f * kTeamHalfLength - 1.0f, to = frontZ + BrakeDistance(level.playersSpeed()) + 1.0f;
+  for (const glm::vec2& strip : ice_)
+    if (strip.x < to && from < strip.y) return false;
+  for (const LaneGroup& lane : lanes_)
+    if (lane.nearZ < to && from < lane.farZ) return false;
+  return true;
+}
+
+bool AutoplayBot::CautiousHold(StandardLevelLogic& level) {
+  // Stops short of every road for a while, whatever the cars do, then holds on through it.
+  Stratcher* bed = level._stratcher().get();
+  if (!bed) return true;
+  const float frontZ = bed->transform().position().z + kTeamHalfLength;
+  const double now = engine::Time::time();
+  while (cautiousLane_ < lanes_.size() && frontZ >= lanes_[cautiousLane_].nearZ) ++cautiousLane_;
+  if (cautiousLane_ >= lanes_.size()) return true;
+  if (cautiousStopAt_ < 0.0) {
+    if (lanes_[cautiousLane_].nearZ - kRunUp - frontZ > BrakeDistance(level.playersSpeed())) return true;
+    cautiousStopAt_ = now;
+  }
+  if (now - cautiousStopAt_ < kCautiousStop) return false;
+  ++cautiousLane_;
+  cautiousStopAt_ = -1.0;
+  return true;
+}
+
+void AutoplayBot::Walk(StandardLevelLogic& level, double now) {
+  NoteLanes(level);
+  bool hold = true;
+  if (player_ == BotPlayer::Cautious) {
+    hold = CautiousHold(level);
+  } else if (player_ != BotPlayer::Holder) {
+    // Standing, it decides to go when the way will be free once it has reacted, and goes then.
+    if (pressed_) {
+      hold = ShouldHold(level);
+    } else {
+      if (goAt_ < 0.0 && ShouldHold(level)) goAt_ = now + reaction_;
+      hold = goAt_ >= 0.0 && now + 1e-6 >= goAt_;
+    }
+    // The thumb slips on open ground: over ice or on a road a slip is a different lesson (the
+    // cautious player's), and the human stands for a player who has learnt it.
+    if (player_ == BotPlayer::Human && hold && pressed_ && now >= nextSlip_ && OnOpenGround(level)) {
+      slipUntil_ = now + std::uniform_real_distribution<double>(0.1, 0.3)(random_);
+      nextSlip_ = now + std::exponential_distribution<double>(1.0 / kSlipEvery)(random_);
+    }
+    if (now < slipUntil_) hold = false;
+  }
+  if (hold == pressed_ || (lastChange_ >= 0.0 && now - lastChange_ < kMinimumHold)) return;
+  if (hold) {
+    // The time the team was held back (from the release), and where.
+    if (standingSince_ >= 0.0 && now - standingSince_ > current_.longestHoldBack) {
+      current_.longestHoldBack = now - standingSince_;
+      if (Stratcher* bed = level._stratcher().get()) current_.holdBackZ = bed->transform().position().z + kTeamHalfLength;
+    }
+    Press();
+    goAt_ = -1.0;
+    releasedOnIce_ = false;
+    standingSince_ = -1.0;
+  } else {
+    Release();
+    standingSince_ = now;
+    if (Stratcher* bed = level._stratcher().get()) releasedOnIce_ = OverIce(bed->transform().position().z + kTeamHalfLength);
+  }
+}
+
+void AutoplayBot::RecordLanding(StandardLevelLogic& level, const glm::vec3& at) {
+  if (level.victimCollidedWithWater()) {
+    current_.shortOfWater = 0.0f;
+    return;
+  }
+  float nearest = -1.0f;
+  for (const glm::vec4& pond : water_) {
+    const float dx = std::max({pond.x - at.x, 0.0f, at.x - pond.z});
+    const float dz = std::max({pond.y - at.z, 0.0f, at.z - pond.w});
+    const float d = std::sqrt(dx * dx + dz * dz);
+    if (nearest < 0.0f || d < nearest) nearest = d;
+  }
+  current_.shortOfWater = nearest;
 }
 
 void AutoplayBot::PlayStandard(StandardLevelLogic& level) {
@@ -161,25 +331,31 @@ void AutoplayBot::PlayStandard(StandardLevelLogic& level) {
     }
     return;
   }
-  for (const auto& player : level.players())
-    if (player && !player->stabilazerJoint) current_.carrierKnockedDown = true;
+  WatchCarriers(level);
+  if (!level.victimWasThrown() && level.victimCollidedWithGround() && current_.failure.empty()) {
+    const Victim* victim = level._victim().get();
+    const engine::Transform* hips = victim ? victim->_victimRagdollHips.get() : nullptr;
+    const glm::vec3 at = hips ? hips->position() : glm::vec3(0.0f);
+    current_.failure = fmt::format("the victim fell off the bed at x {:.1f} z {:.1f}", at.x, at.z);
+  }
   for (WatchedCar& w : cars_) {
     if (!w.car) continue;
     if (w.wasMoving && !w.car->moveCar) w.waitStart = now;
     w.wasMoving = w.car->moveCar;
   }
   switch (level.CurrentCameraState) {
-    case LevelLogic::CameraState::Walk: {
-      const bool hold = ShouldHold(level);
-      if (hold != pressed_ && (lastChange_ < 0.0 || now - lastChange_ >= kMinimumHold)) hold ? Press() : Release();
+    case LevelLogic::CameraState::Walk:
+      Walk(level, now);
       return;
-    }
     case LevelLogic::CameraState::PlayersReachedFinish:
       if (current_.timeToFinish < 0.0) {
         current_.timeToFinish = now - launchTime_;
         Release();
       }
-      if (GameManager::Instance->currentControlState == GameManager::ControlState::TapOn) TapGauge(kGaugeTapFrames);
+      if (GameManager::Instance->currentControlState == GameManager::ControlState::TapOn) {
+        gaugeStarted_ = true;
+        TapAtRate(gaugeTarget >= 0.0f ? 8.0 : tapRate_, gaugeTarget < 0.0f || level.finishShkalaPercent() < gaugeTarget);
+      }
       current_.gaugeAtRelease = level.finishShkalaPercent();
       return;
     default:
@@ -197,12 +373,13 @@ void AutoplayBot::PlayStandard(StandardLevelLogic& level) {
     landed_ = true;
     const glm::vec3 d = hips->position() - throwFrom_;
     current_.throwDistance = std::sqrt(d.x * d.x + d.z * d.z);
+    RecordLanding(level, hips->position());
   }
 }
 
 void AutoplayBot::PlayBonus() {
   // Whatever the bonus rules, tapping fast is what pays: tap while the big button takes taps.
-  if (bigButton_ && bigButton_->IsTappable()) TapGauge(kBonusTapFrames);
+  if (bigButton_ && bigButton_->IsTappable()) TapAtRate(player_ == BotPlayer::Human ? tapRate_ : kBonusTapRate);
 }
 
 void AutoplayBot::Finish() {
@@ -215,7 +392,14 @@ void AutoplayBot::Finish() {
     const LoadedLevelProperties& level = GameManager::Instance->currentLevelProperties();
     current_.level = level;
     current_.won = level.Type == LoadedLevelProperties::LevelType::Bonus || level.Player_Won;
+    if (launched_) current_.timeToResult = engine::Time::time() - launchTime_;
     if (auto* party = dynamic_cast<SplashPartyLevelLogic*>(LevelLogic::Instance.get())) current_.bonusReward = party->reward();
+    if (!current_.won && current_.failure.empty()) {
+      current_.failure = thrown_ && current_.shortOfWater >= 0.0f
+                             ? fmt::format("the victim landed {:.1f} m short of the water (gauge {:.2f})",
+                                           current_.shortOfWater, current_.gaugeAtRelease)
+                             : std::string("lost before the throw");
+    }
     results_.push_back(current_);
   }
   if (goOn && !continued_ && reloadButton_ && reloadButton_->IsTappable()) {
@@ -230,7 +414,7 @@ void AutoplayBot::TeamTimes(float frontZ, float rearZ, float nearZ, float farZ, 
   const GameplaySettings& settings = *GameplaySettings::Instance;
   const auto* level = dynamic_cast<StandardLevelLogic*>(LevelLogic::Instance.get());
   float speed = std::max(level ? level->playersSpeed() : 0.0f, settings.speedMinMax.x);
-  double t = pressed_ ? 0.0 : 0.35;
+  double t = pressed_ ? 0.0 : 0.35 + reaction_;
   float z = 0.0f;
   enter = frontZ >= nearZ ? 0.0 : -1.0;
   constexpr double kStep = 0.05;
@@ -263,7 +447,7 @@ int AutoplayBot::CarWindows(const WatchedCar& w, double now, Window (&out)[2]) c
   const float top = std::max(car.forwardMaxSpeed, 1.0f);
   // From its starting place: first in the way at top speed (the earliest), last in the way at half of it.
   const double approachIn = std::max(0.0f, sLo - (w.startS + kCarHalfLength)) / top;
-  const double approachOut = (sHi + kCarHalfLength - w.startS) / (0.5 * top) + 0.3;
+  const double approachOut = (sHi + kCarHalfLength - w.startS) / (0.6 * top) + 0.2;
   const double shortest = car.startDelay.x, longest = car.startDelay.y;
   int n = 0;
   if (car.moveCar) {

@@ -5,12 +5,16 @@
 #include <ctime>
 #include <optional>
 
+#include "app/frame_clock.h"
+#include "app/replay_run.h"
+#include "app/script_step_module.h"
+#include "engine/core/time.h"
 #include "engine/runtime/runtime.h"
 #include "game/debug/headless_script.h"
 
 namespace {
-constexpr float kFrameSeconds = 1.0f / 60.0f;
-// A script runs until it ends; this many frames is the most it may take (one hour of play).
+// A script or a replay runs until it ends; this many frames is the most it may take (an hour
+// of play at 60 frames a second).
 constexpr int kScriptFrameLimit = 60 * 60 * 60;
 }  // namespace
 
@@ -26,18 +30,32 @@ int RunHeadless(const AppOptions& options) {
   }
   const std::clock_t cpuStart = std::clock();
   engine::Runtime runtime;
+  ReplaySession* replay = nullptr;
+  {
+    std::string error;
+    int exitCode = 0;
+    if (!AddReplaySession(options, runtime, replay, error, exitCode)) {
+      std::fprintf(stderr, "bedlam: %s\n", error.c_str());
+      return exitCode;
+    }
+  }
+  const bool playingBack = !options.replay.empty();
+  if (script) runtime.AddModule(ScriptStepModule::kPriority, std::make_unique<ScriptStepModule>(*script));
   runtime.LoadSceneNow(options.scene);
-  int frames = script ? kScriptFrameLimit : 600;
+  SimulatedFrameClock clock(options.frameTimes);
+  int frames = script || playingBack ? kScriptFrameLimit : 600;
   if (options.frames) frames = *options.frames;
-  if (options.seconds) frames = int(std::ceil(*options.seconds / kFrameSeconds));
+  // Without a pattern a run of S seconds is a whole number of 1/60 s frames, as it always was.
+  if (options.seconds && options.frameTimes.empty())
+    frames = int(std::ceil(*options.seconds / SimulatedFrameClock::kDefaultFrame));
   int ran = 0;
   for (; ran < frames; ++ran) {
-    if (script) {
-      script->BeforeFrame();
-      if (script->done()) break;
-    }
-    runtime.RunFrame(kFrameSeconds);
+    if (options.seconds && !options.frameTimes.empty() && clock.elapsed() + 1e-9 >= *options.seconds) break;
+    if (playingBack && (replay->finished() || engine::Time::stepCount() >= replay->endStep())) break;
+    if (script && script->done()) break;
+    runtime.RunFrame(clock.Next());
   }
+  if (playingBack) return ReportReplay(options, *replay);
   if (script && script->failed()) {
     std::fprintf(stderr, "bedlam: script %s\n", script->failure().c_str());
     return 1;
@@ -47,7 +65,7 @@ int RunHeadless(const AppOptions& options) {
     return 1;
   }
   const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-  const double played = ran * kFrameSeconds;
+  const double played = engine::Time::unscaledTime();
   std::printf("headless: ran %d frames (%.2f s of game time), CPU %.2f s (%.3f s per second of play)\n", ran, played,
               cpu, played > 0 ? cpu / played : 0.0);
   return 0;

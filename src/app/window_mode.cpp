@@ -10,6 +10,7 @@
 #include <emscripten.h>
 #endif
 
+#include "app/designer_loop.h"
 #include "engine/audio/audio_device.h"
 #include "engine/content/content_error.h"
 #include "engine/core/log.h"
@@ -19,7 +20,11 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_module.h"
+#include "engine/core/time.h"
 #include "engine/runtime/runtime.h"
+#include "app/frame_clock.h"
+#include "app/replay_run.h"
+#include "app/script_step_module.h"
 #include "game/debug/headless_script.h"
 
 namespace {
@@ -77,7 +82,7 @@ double ProcessCpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 // the browser the page calls it on every animation frame, since the page's own loop must go on.
 class WindowSession {
  public:
-  explicit WindowSession(const AppOptions& options) : options_(options) {}
+  explicit WindowSession(const AppOptions& options) : options_(options), designer_(options) {}
 
   // Opens the window, the sound and the first scene; false with exitCode() set when it cannot.
   bool Start();
@@ -99,14 +104,22 @@ class WindowSession {
   // The window lost focus or was hidden: the game pauses, but a scripted run plays on, since
   // nobody is there to tap resume. True when it paused now.
   bool PauseUnlessScripted();
+  // Scripts, replays and --frame-times run on a simulated clock, so they mean the same thing on
+  // every machine; a person playing gets the real one.
+  bool simulated() const { return script_ || !options_.frameTimes.empty() || !options_.replay.empty(); }
+  // Seconds of the frames' clock since the start.
+  double ClockSeconds() const;
 
   const AppOptions options_;
   std::optional<HeadlessScript> script_;
+  DesignerLoop designer_;  // --level, --autoplay and the content watch
   std::unique_ptr<engine::Window> window_;
   std::unique_ptr<engine::AudioDevice> audio_;
   engine::Runtime runtime_;
   engine::RenderModule* render_ = nullptr;
   std::optional<engine::FramePacer> pacer_;
+  ReplaySession* replay_ = nullptr;
+  SimulatedFrameClock clock_{options_.frameTimes};
   bool quit_ = false;
   bool glRestored_ = false;
   Clock::time_point start_, last_;
@@ -126,6 +139,14 @@ bool WindowSession::Start() {
       return false;
     }
   }
+  {
+    int exitCode = 0;
+    if (!AddReplaySession(options_, runtime_, replay_, error, exitCode)) {
+      std::fprintf(stderr, "bedlam: %s\n", error.c_str());
+      exitCode_ = exitCode;
+      return false;
+    }
+  }
   if (!engine::Window::StartVideo(error)) {
     std::fprintf(stderr, "bedlam: %s (run with --headless, or SDL_VIDEODRIVER=offscreen for an invisible window)\n",
                  error.c_str());
@@ -133,7 +154,14 @@ bool WindowSession::Start() {
     exitCode_ = 1;
     return false;
   }
-  window_ = engine::Window::Create(ChooseWindow(options_), error);
+  engine::WindowOptions placement = ChooseWindow(options_);
+  if (!options_.replay.empty() && !options_.windowSize) {
+    // A replay's pointers land where they landed: on a window of the size it was recorded at.
+    placement.width = replay_->replay().screenWidth;
+    placement.height = replay_->replay().screenHeight;
+    placement.position.reset();
+  }
+  window_ = engine::Window::Create(placement, error);
   if (!window_) {
     std::fprintf(stderr, "bedlam: %s (try --headless)\n", error.c_str());
     exitCode_ = 1;
@@ -155,10 +183,18 @@ bool WindowSession::Start() {
   runtime_.pauseChanged().AddListener([this](bool paused) {
     if (audio_) audio_->SetPaused(paused);
   });
+  if (options_.replay.empty()) ListenForKeepReplay(*replay_);
+  if (script_) runtime_.AddModule(ScriptStepModule::kPriority, std::make_unique<ScriptStepModule>(*script_));
+  if (!designer_.Start(error)) {
+    std::fprintf(stderr, "bedlam: %s\n", error.c_str());
+    exitCode_ = 1;
+    return false;
+  }
   runtime_.LoadSceneNow(options_.scene);
 
   pacer_.emplace(window_->refreshRate(), window_->vsyncOn());
   start_ = last_ = Clock::now();
+  if (simulated()) delta_ = clock_.Next();
   cpuStart_ = ProcessCpuSeconds();
   return true;
 }
@@ -166,8 +202,7 @@ bool WindowSession::Start() {
 bool WindowSession::Frame() {
   if (!window_->PumpEvents()) quit_ = true;
   if (window_->TakePauseRequest()) PauseUnlessScripted();
-  const bool secondsOver =
-      options_.seconds && std::chrono::duration<double>(Clock::now() - start_).count() >= *options_.seconds;
+  const bool secondsOver = options_.seconds && ClockSeconds() >= *options_.seconds;
   if (!window_->visible() && !quit_ && !secondsOver) {
     // Minimised or in the background: nothing to draw, nothing to run; wake for events only (in
     // the browser, which calls no frames for a hidden page, the next call comes when it shows).
@@ -180,15 +215,14 @@ bool WindowSession::Frame() {
   }
   // A script's last frame still runs, so a screenshot it asked for is written.
   bool scriptEnded = false;
-  if (script_) {
-    scriptEnded = script_->done();
-    script_->BeforeFrame();
-  }
+  if (script_) scriptEnded = script_->done();
   if (glRestored_) {
     glRestored_ = false;
     render_->RebuildGpuObjects();
   }
+  designer_.BeforeFrame(runtime_);
   runtime_.RunFrame(delta_);
+  designer_.AfterFrame(runtime_);
   if (script_ && script_->failed()) {
     std::fprintf(stderr, "bedlam: script %s\n", script_->failure().c_str());
     exitCode_ = 1;
@@ -196,11 +230,15 @@ bool WindowSession::Frame() {
   }
   if (scriptEnded) quit_ = true;
   ++frames_;
-  const auto now = Clock::now();
   const bool framesDone = options_.frames && frames_ >= *options_.frames;
-  const bool secondsDone =
-      options_.seconds && std::chrono::duration<double>(now - start_).count() >= *options_.seconds;
-  if (quit_ || framesDone || secondsDone) {
+  const bool secondsDone = options_.seconds && ClockSeconds() >= *options_.seconds;
+  const bool replayDone =
+      !options_.replay.empty() && (replay_->finished() || engine::Time::stepCount() >= replay_->endStep());
+  if (replayDone) {
+    exitCode_ = ReportReplay(options_, *replay_);
+    if (exitCode_ != 0) return false;
+  }
+  if (quit_ || framesDone || secondsDone || replayDone) {
     if (!options_.screenshot.empty()) {
       std::string error;
       // The back buffer still holds this frame: read it before any swap.
@@ -218,13 +256,17 @@ bool WindowSession::Frame() {
   pacer_->EndFrame();  // the browser paces its animation frames itself
 #endif
   const auto after = Clock::now();
-  delta_ = std::chrono::duration<float>(after - last_).count();
+  delta_ = simulated() ? clock_.Next() : std::chrono::duration<float>(after - last_).count();
   last_ = after;
   return true;
 }
 
+double WindowSession::ClockSeconds() const {
+  return simulated() ? clock_.elapsed() : std::chrono::duration<double>(Clock::now() - start_).count();
+}
+
 bool WindowSession::PauseUnlessScripted() {
-  if (script_ || runtime_.paused()) return false;
+  if (simulated() || runtime_.paused()) return false;
   runtime_.SetPaused(true);
   return true;
 }

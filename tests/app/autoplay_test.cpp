@@ -1,6 +1,7 @@
 // The autoplay bot against the shipped levels, headless through the real screens: it wins every
 // standard level from a fresh save, a careless thumb that holds through a lane loses, and a new
 // player's first five levels (four wins, the bonus level, then level five) leave the right record.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,7 +34,10 @@ std::vector<std::string> ShippedLevels(std::initializer_list<const char*> lists)
   std::vector<std::string> levels;
   const nlohmann::json settings = ShippedSettings();
   for (const char* list : lists)
-    for (const auto& level : settings.at(list)) levels.push_back(level.get<std::string>());
+    for (const auto& level : settings.at(list))
+      // The random list may draw main levels again: each level is played once.
+      if (std::find(levels.begin(), levels.end(), level.get<std::string>()) == levels.end())
+        levels.push_back(level.get<std::string>());
   return levels;
 }
 
@@ -164,7 +168,7 @@ TEST_F(ProgressionTest, FourWinsThenTheBonusLevelThenLevelFiveWithTheirNumbersPr
   ASSERT_TRUE(session.reachedNext);
   EXPECT_EQ(session.next.Type, LoadedLevelProperties::LevelType::Standard);
   EXPECT_EQ(session.next.currentLevelNumber, 5);
-  EXPECT_EQ(session.next.Name, "Main 05 Kerb Street");
+  EXPECT_EQ(session.next.Name, "Main 10 Kerb And Two Roads");
 
   const auto saves = SaveSystem::LoadPlayer();
   ASSERT_TRUE(saves);
@@ -179,7 +183,7 @@ TEST_F(ProgressionTest, FourWinsThenTheBonusLevelThenLevelFiveWithTheirNumbersPr
   EXPECT_EQ(saves->Previous_Color_Preset_Index, 3) << "level four's";
   EXPECT_TRUE(saves->Color_Preset_Selected);
   EXPECT_EQ(saves->Current_Color_Preset_Index, 4) << "level five's own";
-  EXPECT_EQ(saves->Previous_Standard_Level_Name, "Main 04 Boulevard");
+  EXPECT_EQ(saves->Previous_Standard_Level_Name, "Main 06 Black Ice");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 set -euo pipefail
 bedlam="$1"
 script="$2"
-rm -rf "shots/data-$(basename "$2" .txt)"
+shift 2  # what follows goes to the game (--dev for a script that uses the debug panel)
+rm -rf "shots/data-$(basename "$script" .txt)"
 mkdir -p shots
-SDL_VIDEODRIVER=offscreen exec "$bedlam" --data-dir "shots/data-$(basename "$2" .txt)" --script "$script"
+SDL_VIDEODRIVER=offscreen exec "$bedlam" --data-dir "shots/data-$(basename "$script" .txt)" --script "$script" "$@"

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <execinfo.h>
+
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,11 +27,13 @@
 #include "engine/core/time.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/data_folder.h"
 #include "engine/runtime/runtime.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_system.h"
 #include "game/debug/headless_script.h"
+#include "game/level/level_logic.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -182,6 +187,150 @@ struct ScriptedGame {
   Runtime runtime;
   std::optional<HeadlessScript> script;
 };
+
+// Heap allocations of the physics and animation modules' part of every fixed step (Bullet, the
+// joints' drives, the pose write-back, the contacts and their handlers, the fixed-step IK), counted
+// by probes the runtime runs just before and just after each of them. STEADY_TRACE=1 prints where
+// each counted allocation came from.
+struct StepAllocations {
+  long long total = 0;
+  long long steps = 0;
+  long long allocatingSteps = 0;
+  long long mark = 0;
+  bool counting = false;
+};
+class ProbeBefore : public EngineModule {
+ public:
+  explicit ProbeBefore(StepAllocations& a) : a_(a) {}
+  void FixedStep() override {
+    a_.mark = bench_support::allocations.load();
+    if (a_.counting && std::getenv("STEADY_TRACE")) bench_support::onAllocation = &Trace;
+  }
+
+ private:
+  static void Trace() {
+    static bool inside = false;  // backtrace() may allocate the first time
+    if (inside) return;
+    inside = true;
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    std::fprintf(stderr, "--- allocation in a step\n");
+    backtrace_symbols_fd(frames, n, 2);
+    inside = false;
+  }
+  StepAllocations& a_;
+};
+class ProbeAfter : public EngineModule {
+ public:
+  explicit ProbeAfter(StepAllocations& a) : a_(a) {}
+  void FixedStep() override {
+    bench_support::onAllocation = nullptr;
+    if (!a_.counting) return;
+    const long long n = bench_support::allocations.load() - a_.mark;
+    a_.total += n;
+    a_.allocatingSteps += n > 0;
+    ++a_.steps;
+  }
+
+ private:
+  StepAllocations& a_;
+};
+
+// A whole playthrough of the shipped game from a fresh save at the given level, from the first
+// second on; returns the steps' allocations and the level's phase and outcome at the end.
+struct Playthrough {
+  long long allocations = 0;
+  long long allocatingSteps = 0;
+  long long steps = 0;
+  LevelLogic::CameraState phase = LevelLogic::CameraState::Walk;
+  bool won = false;
+};
+Playthrough Play(const std::string& text, int level) {
+  ScriptedGame game("", 7);
+  StepAllocations a;
+  for (int physicsOrAnimation : {PhysicsWorld::kModulePriority, AnimationModule::kPriority}) {
+    game.runtime.AddModule(physicsOrAnimation - 1, std::make_unique<ProbeBefore>(a));
+    game.runtime.AddModule(physicsOrAnimation + 1, std::make_unique<ProbeAfter>(a));
+  }
+  // Played twice in one game, as a player plays a level again; the second time is counted.
+  auto save = [level] {
+    PlayerSavesData saves;
+    saves.Current_Level_Index = level;
+    SaveSystem::SavePlayer(saves);
+  };
+  auto run = [&game](const std::string& script, int frames) {
+    Random::InitState(7);  // the same cars at the same moments both times
+    std::string error;
+    auto parsed = HeadlessScript::Parse(script, error);
+    EXPECT_TRUE(parsed) << error;
+    game.script.emplace(std::move(*parsed));
+    const bool ended = game.Run(frames);
+    EXPECT_TRUE(ended) << game.script->failure();
+  };
+  save();
+  game.runtime.LoadSceneNow("scenes/game.json");
+  run(text, 60 * 80);
+  save();
+  run("tap ReloadButton\nwait-for-reload\nwait 1 seconds\n", 60 * 5);
+  a.counting = true;
+  run(text, 60 * 80);
+  Playthrough p;
+  p.allocations = a.total;
+  p.allocatingSteps = a.allocatingSteps;
+  p.steps = a.steps / 2;
+  if (LevelLogic::Instance) p.phase = LevelLogic::Instance->CurrentCameraState;
+  if (GameManager::Instance) p.won = GameManager::Instance->currentLevelProperties().Player_Won;
+  return p;
+}
+
+std::string WonScript() {
+  std::string text = "wait-for StartButton\ntap StartButton\nwait 2 frames\npress\nwait-for-shown FinishShkala 40\nrelease\n";
+  for (int tap = 0; tap < 10; ++tap) text += "press\nwait 3 frames\nrelease\nwait 9 frames\n";
+  return text + "wait-for ReloadButton 10\n";
+}
+
+// The events of play, each reached once before in the same game (Bullet's free lists, our buffers
+// and the effect pools grow to what the event needs the first time) and then counted through a
+// whole playthrough: the first level won (the finish, the gauge, the swing and throw, the flight,
+// the splash, the victim treading water), lost (the bed dropped beside the carriers, the victim
+// going limp and getting up angry, the carriers frightened), and the second level held through its
+// road until its car, which freezes at the end of each drive and starts again, knocks a carrier
+// down (the carrier collapses, the bed falls, the victim tumbles off it). Bullet, the joints, the
+// contacts and the IK allocate in no step; what is left is the game's own answer to a contact in
+// the one step it happens (the splash wakes the victim's water animator and starts its sequence,
+// the hit car starts its braking tweens). About 10 s of CPU.
+TEST(SteadyStateTest, EveryStepOfAWonALostAndACarHitPlaythroughAllocatesNothing) {
+  struct Case {
+    const char* name;
+    std::string script;
+    int level;
+    LevelLogic::CameraState endPhase;
+    bool won;
+    int stepsOfTheGamesAnswer;  // steps in which a contact handler may allocate
+  };
+  const std::string hold = "wait-for StartButton\ntap StartButton\nwait 2 frames\npress\n";
+  const Case cases[] = {
+      // The game's own answers that still allocate: the splash (the water animator and its
+      // sequence), the first ground contact (the get-up's wait) and the splash effect's pool entry.
+      {"won", WonScript(), 0, LevelLogic::CameraState::VictimEnteredWater, true, 3},
+      {"lost", hold + "wait-for-shown FinishShkala 40\nrelease\nwait 8 seconds\nwait-for ReloadButton 10\n", 0,
+       LevelLogic::CameraState::VictimGotUp, false, 0},
+      {"car hit", "wait-for StartButton\ntap StartButton\nwait 1 seconds\npress\nwait-for ReloadButton 60\n", 1,
+       LevelLogic::CameraState::Walk, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Playthrough p = Play(c.script, c.level);
+    EXPECT_EQ(int(p.phase), int(c.endPhase)) << "the playthrough went as planned";
+    EXPECT_EQ(p.won, c.won);
+    EXPECT_GT(p.steps, 500);
+    EXPECT_LE(p.allocatingSteps, c.stepsOfTheGamesAnswer)
+        << p.allocations << " allocations over " << p.steps << " steps (STEADY_TRACE=1 shows where)";
+    if (c.stepsOfTheGamesAnswer == 0) {
+      EXPECT_EQ(p.allocations, 0);
+    }
+  }
+}
 
 TEST(SteadyStateTest, AHeadlessFrameOfARunningLevelAllocatesNothing) {
   ScriptedGame game("wait-for StartButton\ntap StartButton\nwait 1 seconds\npress\nwait 3 seconds\n", 7);

@@ -18,13 +18,14 @@ class RecordingAudioSink : public engine::AudioSink {
     int frame;
     float volume;
     std::string context;  // what `describe` said at that moment
+    float pitch = 1.0f;
   };
 
   RecordingAudioSink() { engine::AudioMixer::SetSink(this); }
   ~RecordingAudioSink() override { engine::AudioMixer::SetSink(nullptr); }
 
-  void OnPlay(const engine::AudioClip& clip, float volume) override {
-    played.push_back({clip.name(), engine::Time::frameCount(), volume, describe ? describe(clip.name()) : ""});
+  void OnPlay(const engine::AudioClip& clip, float volume, float pitch) override {
+    played.push_back({clip.name(), engine::Time::frameCount(), volume, describe ? describe(clip.name()) : "", pitch});
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;

@@ -20,6 +20,7 @@
 // lifts the first, lands a third and cancels it (the desktop keeps holding); a line
 // "log page-shot NAME" makes it take a screenshot of the page.
 import { spawn, spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import readline from 'node:readline';
 import os from 'node:os';
@@ -70,7 +71,11 @@ function check(ok, what) {
 }
 
 // --- the page's server: scripts/serve_page.py on a free port of 127.0.0.1 -----------------------
+// The page runs a script from its link only with the token its server made for this run, which
+// the server answers at "script-token", as scripts/web writes it.
+const scriptToken = crypto.randomBytes(16).toString('hex');
 async function serve(dir) {
+  fs.writeFileSync(path.join(dir, 'script-token'), scriptToken + '\n', { mode: 0o600 });
   const server = spawn('python3', [path.join(root, 'scripts', 'serve_page.py'), dir, '0'],
                        { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, BEDLAM_SERVE_QUIET: '1' } });
   const lines = readline.createInterface({ input: server.stdout });
@@ -261,11 +266,14 @@ class GamePage {
     return fs.statSync(file).size;
   }
 
-  async load(url, script, query = '') {
+  // Opens the page with the page parameters `query` and a script when given: with this run's token
+  // unless `token` says otherwise (null: none).
+  async load(url, script, query = '', token = scriptToken) {
     this.lines.length = 0;
     this.errors.length = 0;
     const started = Date.now();
-    const params = [query, script === undefined ? '' : `script=${encodeURIComponent(script)}`].filter(Boolean).join('&');
+    const scriptParams = script === undefined ? '' : `${token === null ? '' : `token=${token}&`}script=${encodeURIComponent(script)}`;
+    const params = [query, scriptParams].filter(Boolean).join('&');
     await this.page.goto(params ? `${url}?${params}` : url);
     return started;
   }
@@ -565,6 +573,15 @@ try {
     }
 
     if (screen === screens[0]) {
+      // This machine's page runs no script from a link without this run's token (a site that
+      // links here cannot read it), or with another token.
+      for (const [token, what] of [[null, 'without the token'], ['0'.repeat(32), 'with a wrong token']]) {
+        await game.load(url, 'log a script from a link', '', token);
+        await game.page.waitForFunction(() => typeof Module !== 'undefined' && Module.bedlamFirstFrameMs !== undefined, null, { timeout: runTimeoutMs });
+        await game.page.waitForTimeout(500);
+        check(!game.lines.some((l) => l.includes('a script from a link')) && !(await game.file('/page-script.txt')),
+              `a link to this machine's page ${what} runs no script`);
+      }
       // A page from anywhere but this machine takes no script from its link: the same page under
       // another host name runs unscripted.
       await game.load(foreignUrl, 'log a script from a link');

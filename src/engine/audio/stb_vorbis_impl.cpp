@@ -1,6 +1,7 @@
 // The Ogg Vorbis decoder (stb_vorbis) the sound effects load through, compiled once. Only
-// whole-file decoding from a path is used, so the streaming API stays out.
+// whole-file decoding from memory is used, so the streaming and file APIs stay out.
 #define STB_VORBIS_NO_PUSHDATA_API
+#define STB_VORBIS_NO_STDIO
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-value"
 #pragma GCC diagnostic ignored "-Wunused-parameter"

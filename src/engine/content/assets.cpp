@@ -92,6 +92,14 @@ bool Assets::LoadByTypeName(const std::string& typeName, const std::string& path
 
 void Assets::Clear() { Cache().clear(); }
 
+std::shared_ptr<const void> Assets::SaveCache() {
+  return std::make_shared<const std::map<CacheKey, std::shared_ptr<void>>>(Cache());
+}
+
+void Assets::RestoreCache(const std::shared_ptr<const void>& saved) {
+  if (saved) Cache() = *static_cast<const std::map<CacheKey, std::shared_ptr<void>>*>(saved.get());
+}
+
 namespace {
 std::vector<std::string>& NameClashes() {
   static std::vector<std::string> clashes;

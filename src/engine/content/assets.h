@@ -67,6 +67,10 @@ class Assets {
   static std::string TypeName(std::type_index type);
   // Forgets every loaded asset (tests that change files, content reloads).
   static void Clear();
+  // The loaded assets as they are now, and putting them back: a content reload that finds
+  // errors goes on with the last good content.
+  static std::shared_ptr<const void> SaveCache();
+  static void RestoreCache(const std::shared_ptr<const void>& saved);
 
  private:
   struct TypeEntry {

@@ -10,7 +10,16 @@
 
 namespace engine {
 
-std::vector<ContentError> CheckAllContent() {
+namespace {
+std::vector<TemplateCheck>& TemplateChecks() {
+  static std::vector<TemplateCheck> checks;
+  return checks;
+}
+}  // namespace
+
+void AddTemplateCheck(TemplateCheck check) { TemplateChecks().push_back(std::move(check)); }
+
+std::vector<ContentError> CheckAllContent(const std::vector<std::string>& required) {
   namespace fs = std::filesystem;
   std::vector<ContentError> errors;
   std::vector<std::string> files;
@@ -25,6 +34,9 @@ std::vector<ContentError> CheckAllContent() {
       files.push_back(fs::relative(it->path(), root).generic_string());
   }
   std::sort(files.begin(), files.end());
+  for (const std::string& file : required)
+    if (!std::binary_search(files.begin(), files.end(), file))
+      errors.push_back({file, "", "the file the game starts from", "no such file"});
 
   // Templates are built (without running) in a scene of their own.
   std::unique_ptr<Runtime> own;
@@ -45,7 +57,13 @@ std::vector<ContentError> CheckAllContent() {
         }
         continue;
       }
-      if (auto t = Assets::Load<Template>(file, ctx)) ValidateTemplate(*t, ctx);
+      if (auto t = Assets::Load<Template>(file, ctx))
+        ValidateTemplate(*t, ctx, [&](GameObject& root) {
+          for (const TemplateCheck& check : TemplateChecks()) {
+            ctx.SetLocation(file, "");
+            check(*t, root, ctx);
+          }
+        });
     } catch (const std::exception& e) {
       // Whatever a reader let through is still listed against its file; the check goes on.
       ctx.ErrorText("content the game can load", std::string("an error: ") + e.what());

@@ -1,14 +1,36 @@
 #include "engine/content/content_error.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/json_position.h"
 
 namespace engine {
+
+namespace {
+// Where the value at the error's pointer starts in its file, read again now: errors are few, and
+// a file read only for its values keeps no text around. A syntax error names its own place.
+std::optional<TextPosition> Locate(const ContentError& e) {
+  if (e.file.empty() || e.found.rfind("a syntax error", 0) == 0) return std::nullopt;
+  const std::filesystem::path path = std::filesystem::path(e.file).is_absolute() ? e.file : Content::FullPath(e.file);
+  std::error_code ec;
+  if (path.extension() != ".json" && path.extension() != ".gltf") return std::nullopt;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return FindJsonPosition(text.str(), e.pointer);
+}
+}  // namespace
 
 std::string ContentError::Message() const {
   std::string m = file;
   m += ": ";
   m += pointer.empty() ? "/" : pointer;
   m += ": expected " + expected + ", found " + found;
+  if (const auto at = Locate(*this)) m += " (line " + std::to_string(at->line) + ", column " + std::to_string(at->column) + ")";
   return m;
 }
 

@@ -15,6 +15,10 @@ struct ContentError {
   std::string pointer;
   std::string expected;
   std::string found;
+  // A warning is listed by the content checker but does not fail it: content that loads and
+  // plays, but likely not as its designer meant.
+  bool warning = false;
+  // "file: /pointer: expected ..., found ... (line L, column C)", the place read from the file.
   std::string Message() const;
 };
 

@@ -289,13 +289,16 @@ bool ReadEventBindings(const json& j, ReadContext& ctx, std::type_index signatur
 }
 
 bool ParseJsonText(const std::string& text, json& out, ReadContext& ctx) {
-  bool tooDeep = false;
+  bool tooDeep = false, tooLong = false;
+  std::size_t values = 0;
   try {
-    // The callback sees every value with its depth; deeper parts are dropped as they are read,
-    // so a hostile file costs no more than its size.
-    out = json::parse(text, [&tooDeep](int depth, json::parse_event_t, json&) {
+    // The callback sees every value with its depth; deeper parts, too long arrays and values past
+    // the limit are dropped as they are read, so a hostile file costs no more than its size.
+    out = json::parse(text, [&](int depth, json::parse_event_t event, json& parsed) {
       if (depth > kMaxJsonDepth) tooDeep = true;
-      return depth <= kMaxJsonDepth;
+      if (event == json::parse_event_t::value && ++values > kMaxJsonValues) tooLong = true;
+      if (event == json::parse_event_t::array_end && parsed.size() > kMaxJsonArrayLength) tooLong = true;
+      return depth <= kMaxJsonDepth && !tooLong;
     });
   } catch (const json::exception& e) {
     // Syntax errors, and numbers too large for a double (1e999), which the parser reports as
@@ -306,6 +309,13 @@ bool ParseJsonText(const std::string& text, json& out, ReadContext& ctx) {
   if (tooDeep) {
     out = json();
     ctx.ErrorText("arrays and objects nested at most " + std::to_string(kMaxJsonDepth) + " deep", "deeper nesting");
+    return false;
+  }
+  if (tooLong) {
+    out = json();
+    ctx.ErrorText("arrays of at most " + std::to_string(kMaxJsonArrayLength) + " elements and at most " +
+                      std::to_string(kMaxJsonValues) + " values in a file",
+                  "more");
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include <concepts>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,6 +22,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/content/assets.h"
+#include "engine/content/content_reference.h"
+#include "engine/content/content_type.h"
 #include "engine/content/read_context.h"
 #include "engine/core/curve.h"
 #include "engine/core/event.h"
@@ -239,6 +242,9 @@ class FieldTable {
     // Null for a Custom field that no Writes names: such a field is not written.
     std::function<ordered_json(const Owner&, WriteContext&)> write;
     bool required = false;  // must be given, and not null
+    // For the content reference: the value's type, and what Range and Doc said.
+    ContentType type;
+    std::string range, unit, meaning;
   };
   struct MethodDesc {
     std::string name;
@@ -256,6 +262,7 @@ class FieldTable {
                       [member](const Owner& o, WriteContext& ctx) {
                         return ordered_json(WriteValue(static_cast<const C&>(o).*member, ctx));
                       }});
+    fields.back().type = ContentTypeOf<M>::Get();
     return *this;
   }
   // A field read by a function of the caller's, for values that need more than one member.
@@ -267,6 +274,8 @@ class FieldTable {
   template <class C, class M>
   FieldTable& Writes(const char* name, M C::*member) {
     static_assert(std::is_base_of_v<C, Owner>);
+    for (auto& f : fields)
+      if (f.name == name && f.type.name.empty()) f.type = ContentTypeOf<M>::Get();
     return Writes(name, [member](const Owner& o, WriteContext& ctx) {
       return ordered_json(WriteValue(static_cast<const C&>(o).*member, ctx));
     });
@@ -282,17 +291,41 @@ class FieldTable {
     fields.back().required = true;
     return *this;
   }
-  // The numbers of the field just declared must lie in [lo, hi]: counts and sizes that allocate
-  // or loop get a sane bound here, so bad content fails at load and not in the allocator.
+  // The numbers of the field just declared (a number, or each number of a vector) must lie in
+  // [lo, hi]: counts and sizes that allocate or loop get a sane bound here, so bad content fails
+  // at load and not in the allocator, and physical sizes one that keeps the physics finite.
   FieldTable& Range(double lo, double hi) {
     FieldDesc& f = fields.back();
+    f.range = FormatBound(lo) + " to " + FormatBound(hi);
+    // A vector's schema is an array of numbers; a plain number's takes the bounds itself.
+    const std::string kind = f.type.schema.is_object() ? f.type.schema.value("type", "") : "";
+    if (kind == "integer" || kind == "number") {
+      f.type.schema["minimum"] = lo;
+      f.type.schema["maximum"] = hi;
+    }
     f.read = [read = std::move(f.read), lo, hi](Owner& o, const json& j, ReadContext& ctx) {
-      if (j.is_number() && !(j.get<double>() >= lo && j.get<double>() <= hi)) {
-        ctx.Error("a number from " + FormatBound(lo) + " to " + FormatBound(hi), j);
+      auto outside = [lo, hi](const json& v) { return v.is_number() && !(v.get<double>() >= lo && v.get<double>() <= hi); };
+      bool bad = outside(j);
+      if (j.is_array())
+        for (const json& element : j) bad = bad || outside(element);
+      if (bad) {
+        ctx.Error((j.is_array() ? "numbers from " : "a number from ") + FormatBound(lo) + " to " + FormatBound(hi), j);
         return false;
       }
       return read(o, j, ctx);
     };
+    return *this;
+  }
+  // The unit ("seconds", "units per second", "" for none) and one line of meaning of the field
+  // just declared: what the content reference tells a designer.
+  FieldTable& Doc(const char* unit, const char* meaning) {
+    fields.back().unit = unit;
+    fields.back().meaning = meaning;
+    return *this;
+  }
+  // The type the reference names for a Custom field that no Writes names.
+  FieldTable& Type(ContentType type) {
+    fields.back().type = std::move(type);
     return *this;
   }
   template <class C, class... Args>
@@ -324,7 +357,7 @@ class FieldTable {
       bool skipped = false;
       for (auto s : skip) skipped = skipped || s == key;
       if (skipped) continue;
-      auto scope = ctx.At(key);
+      ReadContext::MemberScope scope(ctx, j, key);
       if (const FieldDesc* f = FindField(key)) {
         ok = f->read(owner, it.value(), ctx) && ok;
       } else {
@@ -373,6 +406,22 @@ const FieldTable<T>& FieldsOf() {
   return table;
 }
 
+// A type's fields as the content reference describes them; defaults are written from a
+// default-made value.
+template <class T>
+TypeInfo DescribeFields(std::string name, bool asset) {
+  TypeInfo info{std::move(name), asset, {}};
+  const auto defaults = std::make_unique<T>();
+  WriteContext ctx;
+  for (const auto& f : FieldsOf<T>().fields) {
+    FieldInfo field{f.name, f.type.name.empty() ? "value" : f.type.name, f.type.schema, f.unit, f.range, f.meaning,
+                    ordered_json(ordered_json::value_t::discarded), f.required};
+    if (f.write) field.defaultValue = f.write(*defaults, ctx);
+    info.fields.push_back(std::move(field));
+  }
+  return info;
+}
+
 // Plain records with a field table read as JSON objects.
 template <class T>
   requires(requires(FieldTable<T>& t) { T::Fields(t); } && !std::is_base_of_v<Component, T>)
@@ -413,12 +462,17 @@ bool ReadValue(const json& j, std::vector<T>& out, ReadContext& ctx) {
 // Content files may nest arrays and objects this deep at most: deeper files are refused with a
 // clear error before any recursive code sees them.
 inline constexpr int kMaxJsonDepth = 256;
+// No array of a content file holds more elements than this, and no file more values in all: a
+// file of a million tiny values would otherwise take a hundred times its size in memory.
+inline constexpr std::size_t kMaxJsonArrayLength = 10000;
+inline constexpr std::size_t kMaxJsonValues = 1000000;
 
 // Reads a whole JSON file below the content folder; records a parse error with its position.
 // Only regular files of at most kMaxContentFileBytes are read.
 inline constexpr std::size_t kMaxContentFileBytes = 64u << 20;
 bool ReadJsonFile(const std::string& contentPath, json& out, ReadContext& ctx);
-// Parses JSON text, refusing nesting deeper than kMaxJsonDepth; records the error.
+// Parses JSON text, refusing nesting deeper than kMaxJsonDepth, arrays longer than
+// kMaxJsonArrayLength and more than kMaxJsonValues values; records the error.
 bool ParseJsonText(const std::string& text, json& out, ReadContext& ctx);
 
 }  // namespace engine

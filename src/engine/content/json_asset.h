@@ -30,6 +30,7 @@ void RegisterJsonAsset(const char* typeName) {
   Assets::RegisterType<T>(name, [name](const std::string& path, ReadContext& ctx) {
     return LoadJsonAsset<T>(path, ctx, name);
   });
+  ContentReference::Add([name] { return DescribeFields<T>(name, true); });
 }
 
 }  // namespace engine

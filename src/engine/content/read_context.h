@@ -2,6 +2,7 @@
 // State of one content read: where we are (file and JSON pointer), the errors so far, and the
 // references that can only be resolved once every object of a template exists.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ class ReadContext {
   void ErrorText(std::string expected, std::string found) {
     errors_->push_back({file_, pointer_, std::move(expected), std::move(found)});
   }
+  void WarningText(std::string expected, std::string found) {
+    errors_->push_back({file_, pointer_, std::move(expected), std::move(found), true});
+  }
 
   // Moves the pointer into a member or element for the scope's lifetime.
   class Scope {
@@ -65,6 +69,39 @@ class ReadContext {
     std::size_t saved_;
   };
   Scope At(std::string_view key) { return Scope(*this, key); }
+
+  // Points the context at member `key` of `object` for the scope's lifetime: where the object's
+  // "$at" annotation says the member was written (a level's override of a copied part names the
+  // level and the override's path), else one member below the current pointer.
+  class MemberScope {
+   public:
+    MemberScope(ReadContext& ctx, const json& object, std::string_view key)
+        : ctx_(ctx), file_(ctx.file_) {
+      const auto at = object.find("$at");
+      if (at != object.end() && at->is_object()) {
+        const auto where = at->find(key);
+        if (where != at->end() && where->is_array() && where->size() == 2 && (*where)[0].is_string() &&
+            (*where)[1].is_string()) {
+          moved_ = true;
+          pointer_ = ctx.pointer_;
+          ctx.SetLocation((*where)[0].get<std::string>(), (*where)[1].get<std::string>());
+          return;
+        }
+      }
+      scope_.emplace(ctx, key);
+    }
+    ~MemberScope() {
+      if (moved_) ctx_.SetLocation(std::move(file_), std::move(pointer_));
+    }
+    MemberScope(const MemberScope&) = delete;
+    MemberScope& operator=(const MemberScope&) = delete;
+
+   private:
+    ReadContext& ctx_;
+    std::string file_, pointer_;
+    bool moved_ = false;
+    std::optional<Scope> scope_;
+  };
   Scope At(std::size_t index) { return Scope(*this, index); }
 
   // Set while a template is being instantiated; null while reading plain assets.

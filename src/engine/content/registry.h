@@ -59,6 +59,7 @@ class ComponentRegistry {
     for (const auto& f : table.fields) t.fieldNames.push_back(f.name);
     for (const auto& m : table.methods) t.methods.push_back({m.name, m.signature, m.invoke});
     Add(std::move(t));
+    ContentReference::Add([n = std::string(name)] { return DescribeFields<T>(n, false); });
   }
 };
 

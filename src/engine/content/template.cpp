@@ -153,7 +153,14 @@ void ApplyComponentOverrides(json& node, const json& overrides, ReadContext& ctx
       ctx.Error("an object of field values", it.value());
       continue;
     }
-    for (auto f = it.value().begin(); f != it.value().end(); ++f) (*found)[f.key()] = f.value();
+    // Each overridden field remembers where it was written, so an error in it names the
+    // override, not the copied part.
+    if (!found->contains("$at") || !(*found)["$at"].is_object()) (*found)["$at"] = json::object();
+    for (auto f = it.value().begin(); f != it.value().end(); ++f) {
+      auto fieldScope = ctx.At(f.key());
+      (*found)[f.key()] = f.value();
+      (*found)["$at"][f.key()] = json::array({ctx.file(), ctx.pointer()});
+    }
   }
 }
 
@@ -178,11 +185,32 @@ void ApplyOverride(json& node, const json& patch, ReadContext& ctx) {
   }
 }
 
+// The objects and components expanded so far, copies included, against the template's limits.
+struct Counts {
+  int objects = 0;
+  int components = 0;
+  bool tooLarge = false;
+};
+
+// True (after one listed error) once the counts pass a limit.
+bool OverLimit(Counts& counts, ReadContext& ctx) {
+  if (counts.tooLarge) return true;
+  if (counts.objects <= Template::kMaxObjects && counts.components <= Template::kMaxComponents) return false;
+  counts.tooLarge = true;
+  ctx.ErrorText("at most " + std::to_string(Template::kMaxObjects) + " objects and " +
+                    std::to_string(Template::kMaxComponents) + " components in one template, copies included",
+                std::to_string(counts.objects) + " objects and " + std::to_string(counts.components) +
+                    " components by here");
+  return true;
+}
+
 // Expands nested templates below `node`, written in `file` at `pointer`, placed at `path`
 // (names from the outermost root) in the tree being built, `depth` objects below the root.
 // `height` receives the number of object levels of the expanded node (1 for a leaf).
-json Expand(const json& node, ReadContext& ctx, const std::string& path, bool isRoot, int depth, int& height) {
+json Expand(const json& node, ReadContext& ctx, const std::string& path, bool isRoot, int depth, int& height,
+            Counts& counts) {
   height = 1;
+  if (counts.tooLarge) return json::object();
   if (!node.is_object()) {
     ctx.Error("an object (a template node)", node);
     return json::object();
@@ -210,6 +238,13 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
     }
     auto nested = Assets::Load<Template>(ref.get<std::string>(), ctx);
     if (!nested) return json::object();
+    if (nested->tooLarge()) {
+      counts.tooLarge = true;  // listed against the nested file already
+      return json::object();
+    }
+    counts.objects += nested->objects();
+    counts.components += nested->components();
+    if (OverLimit(counts, ctx)) return json::object();
     if (depth + nested->height() > kMaxTemplateDepth) {
       ctx.ErrorText("objects nested at most " + std::to_string(kMaxTemplateDepth) + " deep",
                     "\"" + ref.get<std::string>() + "\" of " + std::to_string(nested->height()) + " levels placed " +
@@ -219,6 +254,7 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
     height = nested->height();
     out = nested->root();
   } else {
+    if (++counts.objects, OverLimit(counts, ctx)) return json::object();
     out = json::object();
     out["$file"] = ctx.file();
     out["$pointer"] = here;
@@ -251,7 +287,12 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
     auto scope = ctx.At("components");
     if (!node["components"].is_array()) {
       ctx.Error("an array of components", node["components"]);
+    } else if (node["components"].size() > Template::kMaxComponentsPerObject) {
+      ctx.ErrorText("at most " + std::to_string(Template::kMaxComponentsPerObject) + " components on one object",
+                    std::to_string(node["components"].size()));
     } else {
+      counts.components += int(node["components"].size());
+      if (OverLimit(counts, ctx)) return json::object();
       if (!out.contains("components")) out["components"] = json::array();
       for (std::size_t i = 0; i < node["components"].size(); ++i) {
         json c = node["components"][i];
@@ -267,12 +308,15 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
     auto scope = ctx.At("children");
     if (!node["children"].is_array()) {
       ctx.Error("an array of child nodes", node["children"]);
+    } else if (node["children"].size() > Template::kMaxChildren) {
+      ctx.ErrorText("at most " + std::to_string(Template::kMaxChildren) + " children of one object",
+                    std::to_string(node["children"].size()));
     } else {
       if (!out.contains("children")) out["children"] = json::array();
-      for (std::size_t i = 0; i < node["children"].size(); ++i) {
+      for (std::size_t i = 0; i < node["children"].size() && !counts.tooLarge; ++i) {
         auto childScope = ctx.At(i);
         int childHeight = 0;
-        out["children"].push_back(Expand(node["children"][i], ctx, myPath, false, depth + 1, childHeight));
+        out["children"].push_back(Expand(node["children"][i], ctx, myPath, false, depth + 1, childHeight, counts));
         height = std::max(height, childHeight + 1);
       }
     }
@@ -305,6 +349,17 @@ struct Build {
   std::vector<PendingReference> references;
 };
 
+// Positions and scales beyond these are no scene of ours, and a body scaled or placed there
+// leaves the physics' finite numbers.
+constexpr float kMaxPosition = 1e6f;
+constexpr float kMaxScale = 1e4f;
+
+bool Within(const glm::vec3& v, float bound, const char* expected, const json& j, ReadContext& ctx) {
+  if (glm::all(glm::lessThanEqual(glm::abs(v), glm::vec3(bound)))) return true;
+  ctx.Error(expected, j);
+  return false;
+}
+
 void ReadTransform(Transform& t, const json& j, ReadContext& ctx) {
   if (!j.is_object()) {
     ctx.Error("a transform {\"position\", \"rotation\", \"scale\"}", j);
@@ -314,13 +369,15 @@ void ReadTransform(Transform& t, const json& j, ReadContext& ctx) {
     auto scope = ctx.At(it.key());
     if (it.key() == "position") {
       glm::vec3 p;
-      if (ReadValue(it.value(), p, ctx)) t.SetLocalPosition(p);
+      if (ReadValue(it.value(), p, ctx) && Within(p, kMaxPosition, "a position within 1000000 units", it.value(), ctx))
+        t.SetLocalPosition(p);
     } else if (it.key() == "rotation") {
       glm::quat q;
       if (ReadValue(it.value(), q, ctx)) t.SetLocalRotation(q);
     } else if (it.key() == "scale") {
       glm::vec3 s;
-      if (ReadValue(it.value(), s, ctx)) t.SetLocalScale(s);
+      if (ReadValue(it.value(), s, ctx) && Within(s, kMaxScale, "a scale from -10000 to 10000", it.value(), ctx))
+        t.SetLocalScale(s);
     } else {
       ctx.ErrorText("\"position\", \"rotation\" or \"scale\"", "\"" + it.key() + "\"");
     }
@@ -484,7 +541,12 @@ std::shared_ptr<Template> Template::FromJson(json tree, const std::string& sourc
   const std::string savedFile = ctx.file(), savedPointer = ctx.pointer();
   ctx.SetLocation(source, "");
   try {
-    t->root_ = Expand(tree, ctx, "", true, 0, t->height_);
+    Counts counts;
+    t->root_ = Expand(tree, ctx, "", true, 0, t->height_, counts);
+    t->objects_ = counts.objects;
+    t->components_ = counts.components;
+    t->tooLarge_ = counts.tooLarge;
+    if (t->tooLarge_) t->root_ = json::object();  // refused: nothing of it is kept
   } catch (const json::exception& e) {
     // A value of an unexpected kind that no check above caught: an error of this file, not a crash.
     ctx.ErrorText("content of the kinds described in the template format", std::string("an error: ") + e.what());
@@ -555,13 +617,16 @@ GameObject* BuildInert(const Template& source, ReadContext& ctx) {
   return root;
 }
 
-void ValidateTemplate(const Template& source, ReadContext& ctx) {
+void ValidateTemplate(const Template& source, ReadContext& ctx) { ValidateTemplate(source, ctx, {}); }
+
+void ValidateTemplate(const Template& source, ReadContext& ctx, const std::function<void(GameObject& root)>& inspect) {
   Scene& scene = *Scene::Active();
   scene.BeginCreation();
   const bool wasValidating = ctx.validating;
   ctx.validating = true;
   GameObject* root = BuildAll(source, nullptr, ctx);
   ctx.validating = wasValidating;
+  if (root && inspect) inspect(*root);
   if (root) scene.DestroyImmediate(*root);
   scene.CancelCreation();
 }

@@ -14,6 +14,7 @@
 // Every component may say "enabled": false to start switched off.
 // "#path" strings refer to objects of the template they are written in ("#RRGGBB" and
 // "#RRGGBBAA" are colours, never references).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,18 @@ class Template {
   bool HasComponentAnywhere(std::string_view typeName) const;
   // The number of object levels of the expanded tree (1 for a single object).
   int height() const { return height_; }
+  // The objects and components of the expanded tree, copies included.
+  int objects() const { return objects_; }
+  int components() const { return components_; }
+  // Whether the expansion stopped at one of the limits below (the tree is then incomplete).
+  bool tooLarge() const { return tooLarge_; }
+
+  // What one template may expand to: beyond these it is refused, counted as it expands, so a
+  // file that copies two copies of the next (and so on) stops early rather than fill the memory.
+  static constexpr int kMaxObjects = 5000;
+  static constexpr int kMaxComponents = 10000;
+  static constexpr std::size_t kMaxChildren = 1000;           // of one object
+  static constexpr std::size_t kMaxComponentsPerObject = 100;
 
   static std::shared_ptr<Template> Load(const std::string& path, ReadContext& ctx);
   // A template made in code (tests, tools); "source" names it in messages.
@@ -48,6 +61,9 @@ class Template {
   std::string path_;
   json root_;
   int height_ = 1;
+  int objects_ = 0;
+  int components_ = 0;
+  bool tooLarge_ = false;
 };
 
 // Makes the template's objects in the live scene: every object and component exists and every
@@ -62,5 +78,8 @@ GameObject& Instantiate(const AssetRef<Template>& source, const glm::vec3& posit
 // Builds the objects without running anything and destroys them again, recording every error:
 // what check-content does with each template.
 void ValidateTemplate(const Template& source, ReadContext& ctx);
+// The same, and when the objects were built without errors, `inspect` sees them (still unwoken)
+// before they go: for the content checker's checks of meaning.
+void ValidateTemplate(const Template& source, ReadContext& ctx, const std::function<void(GameObject& root)>& inspect);
 
 }  // namespace engine

@@ -8,6 +8,7 @@ std::mt19937& Random::Generator() {
 }
 
 void Random::InitState(std::uint32_t seed) { Generator().seed(seed); }
+std::uint32_t Random::NextSeed() { return std::uint32_t(Generator()()); }
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;

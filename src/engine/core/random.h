@@ -15,6 +15,8 @@ class Random {
   static float Range(float min, float max);
   // Uniform float in [0, 1].
   static float value();
+  // A fresh seed drawn from the generator (a replay reseeds every level with one).
+  static std::uint32_t NextSeed();
 
  private:
   static std::mt19937& Generator();

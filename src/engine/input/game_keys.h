@@ -5,6 +5,7 @@
 //   C      raise the screenshot event              Esc    pause; while paused, quit
 //   M      the sound switch
 //   H      switch the hand overlay that follows the pointer (for recording videos)
+//   K      keep the replay of the level being played under a name of its own
 // The input module raises the events in the frame's input pass, before UI events and Update.
 // The game decides what each one does by listening; the window listens to quit (and pauses or
 // quits). While the game is paused only Esc, M and letting go of Space are live.
@@ -23,6 +24,9 @@ class GameKeys {
   static Event<>& creativesHand() { return state().creativesHand; }
   static Event<>& quit() { return state().quit; }
   static Event<>& soundSwitch() { return state().soundSwitch; }
+  static Event<>& keepReplay() { return state().keepReplay; }
+  static Event<>& musicSwitch() { return state().musicSwitch; }
+  static Event<>& hapticsSwitch() { return state().hapticsSwitch; }
 
   static bool BigButtonHeld();
 
@@ -37,7 +41,8 @@ class GameKeys {
 
  private:
   struct State {
-    Event<> bigButtonDown, bigButtonUp, mainButtonTap, restart, debugPanel, screenshot, creativesHand, quit, soundSwitch;
+    Event<> bigButtonDown, bigButtonUp, mainButtonTap, restart, debugPanel, screenshot, creativesHand, quit, soundSwitch,
+        musicSwitch, hapticsSwitch, keepReplay;
     bool textEntry = false;
   };
   static State& state() {

@@ -24,6 +24,7 @@ struct InputState {
   std::vector<KeyEvent> queuedKeys;
   std::string queuedText;
   std::vector<PointerEvent> queuedPointers;
+  InputListener* listener = nullptr;
 };
 
 InputState& S() {
@@ -78,10 +79,20 @@ void Input::QueueReleaseAll() {
     if (s.held[i]) s.queuedKeys.push_back({Key(i), false});
 }
 
+void Input::SetListener(InputListener* listener) { S().listener = listener; }
+
 void Input::BeginFrame() {
   InputState& s = S();
   s.down.fill(false);
   s.up.fill(false);
+  if (s.listener) {
+    for (const KeyEvent& e : s.queuedKeys) s.listener->KeyApplied(e.key, e.down);
+    if (!s.queuedText.empty()) s.listener->TextApplied(s.queuedText);
+    const Runtime* runtime = Runtime::TryGet();
+    if (!runtime || !runtime->paused())
+      for (const PointerEvent& p : s.queuedPointers)
+        if (p.type != PointerEvent::Type::Move) s.listener->PointerApplied(p);
+  }
   for (const KeyEvent& e : s.queuedKeys) {
     const std::size_t i = Index(e.key);
     if (e.down && !s.held[i]) s.down[i] = true;  // key repeat is not a new press
@@ -116,6 +127,8 @@ void GameKeys::Dispatch() {
   if (Input::GetKeyDown(Key::Escape)) s.quit.Invoke();
   if (s.textEntry) return;
   if (Input::GetKeyDown(Key::M)) s.soundSwitch.Invoke();
+  if (Input::GetKeyDown(Key::N)) s.musicSwitch.Invoke();
+  if (Input::GetKeyDown(Key::V)) s.hapticsSwitch.Invoke();
   if (const Runtime* runtime = Runtime::TryGet(); runtime && runtime->paused()) {
     // Letting go is always passed on, so a button held into the pause is not stuck after it.
     if (Input::GetKeyUp(Key::Space)) s.bigButtonUp.Invoke();
@@ -128,6 +141,7 @@ void GameKeys::Dispatch() {
   if (Input::GetKeyDown(Key::F1)) s.debugPanel.Invoke();
   if (Input::GetKeyDown(Key::C)) s.screenshot.Invoke();
   if (Input::GetKeyDown(Key::H)) s.creativesHand.Invoke();
+  if (Input::GetKeyDown(Key::K)) s.keepReplay.Invoke();
 }
 
 }  // namespace engine

@@ -30,6 +30,16 @@ struct PointerEvent {
   glm::vec2 position{0.0f};
 };
 
+// Sees input as it takes effect, event by event (replays record through it).
+class InputListener {
+ public:
+  virtual ~InputListener() = default;
+  virtual void KeyApplied(Key key, bool down) = 0;
+  virtual void TextApplied(const std::string& utf8) = 0;
+  // Presses and releases only; moves are not told.
+  virtual void PointerApplied(const PointerEvent& event) = 0;
+};
+
 class Input {
  public:
   // Queries for the current frame.
@@ -52,8 +62,11 @@ class Input {
   // A press and release at one point, both in the next frame: a tap.
   static void QueueTap(const glm::vec2& screenPosition, int pointerId = 0);
 
-  // Called by the input module at the start of each frame's input pass.
+  // Called by the input module at the start of each step's input pass (and of each paused frame's).
   static void BeginFrame();
+  // One listener at most; null removes it. Input applied while the game is paused only reaches
+  // the pause overlay, so the listener hears keys then but no pointers.
+  static void SetListener(InputListener* listener);
   // Forgets every key, pointer and queued event (a new runtime, a lost window focus).
   static void Reset();
 };

@@ -85,10 +85,16 @@ const std::vector<ParticleSystem*>& ParticleSystem::All() { return Systems(); }
 void ParticleSystem::OnEnable() {
   index_ = Systems().size();
   Systems().push_back(this);
-  if (rng_ == 0) {
+  if (rng_ == 0 && main.randomSeed != 0) {
+    rng_ = std::uint32_t(main.randomSeed) * 2654435761u | 1u;
+  } else if (rng_ == 0) {
     SeedCounter() = SeedCounter() * 1664525u + 1013904223u;
     rng_ = SeedCounter() | 1u;
   }
+  // Room for every particle and burst now, so playing (inside a step) allocates nothing.
+  particles_.resize(std::size_t(std::max(main.maxParticles, 0)));
+  count_ = std::min(count_, particles_.size());
+  burstCyclesDone_.reserve(emission.bursts.size());
   if (main.playOnAwake) Play();
 }
 
@@ -188,6 +194,8 @@ void ParticleSystem::Emit(int n) {
     p.lifetime = std::max(Sample(main.startLifetime), 1e-3f);
     p.size = Sample(main.startSize);
     p.color = main.startColor;
+    // From the generator's state without advancing it: the effect's motion stays as it was.
+    p.seed = float(((rng_ ^ std::uint32_t(count_) * 40503u) * 2654435761u) >> 8) / 16777216.0f;
   }
 }
 

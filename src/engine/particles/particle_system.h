@@ -69,6 +69,9 @@ struct ParticleMainModule {
   bool playOnAwake = true;
   ParticleStopAction stopAction = ParticleStopAction::None;
   ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::World;
+  // 0: each system takes the next of a run-wide sequence of seeds; another number is this
+  // system's own seed, and leaves the sequence (and so every other effect) as it is.
+  int randomSeed = 0;
 
   template <class Table>
   static void Fields(Table& t) {
@@ -83,6 +86,7 @@ struct ParticleMainModule {
     t.Field("playOnAwake", &ParticleMainModule::playOnAwake);
     t.Field("stopAction", &ParticleMainModule::stopAction);
     t.Field("simulationSpace", &ParticleMainModule::simulationSpace);
+    t.Field("randomSeed", &ParticleMainModule::randomSeed);
   }
 };
 
@@ -159,6 +163,33 @@ struct ParticleLifetimeModule {
   }
 };
 
+// How the renderer draws a system's particles.
+enum class ParticleAlignment { View, Horizontal };
+template <>
+struct EnumNames<ParticleAlignment> {
+  static constexpr std::array<std::pair<const char*, ParticleAlignment>, 2> values{
+      {{"View", ParticleAlignment::View}, {"Horizontal", ParticleAlignment::Horizontal}}};
+};
+
+struct ParticleRendererModule {
+  // View: quads that face the camera; Horizontal: quads lying flat (a ring on the water).
+  ParticleAlignment alignment = ParticleAlignment::View;
+  // Drawn after everything, the UI included, without depth test or fog (the win confetti).
+  bool overlay = false;
+  // Each particle spins at its own rate up to this many degrees a second, either way.
+  float spin = 0.0f;
+  // Each particle takes one of these colours (times the start colour); empty: the start colour.
+  std::vector<glm::vec4> colors;
+
+  template <class Table>
+  static void Fields(Table& t) {
+    t.Field("alignment", &ParticleRendererModule::alignment);
+    t.Field("overlay", &ParticleRendererModule::overlay);
+    t.Field("spin", &ParticleRendererModule::spin);
+    t.Field("colors", &ParticleRendererModule::colors);
+  }
+};
+
 struct Particle {
   glm::vec3 position{0.0f};  // in the simulation space
   glm::vec3 velocity{0.0f};
@@ -166,6 +197,7 @@ struct Particle {
   float lifetime = 1.0f;
   float size = 1.0f;
   glm::vec4 color{1.0f};
+  float seed = 0.0f;  // 0..1, fixed at emission: the renderer's choice of spin and colour
 };
 
 class ParticleSystem : public Component {
@@ -174,6 +206,7 @@ class ParticleSystem : public Component {
   ParticleEmissionModule emission;
   ParticleShapeModule shape;
   ParticleExternalForcesModule externalForces;
+  ParticleRendererModule renderer;
   ParticleLifetimeModule overLifetime;
   AssetRef<Material> material;  // "_MainTex" and "_Color" of the billboards; null: soft white dots
 
@@ -212,6 +245,7 @@ class ParticleSystem : public Component {
     t.Field("externalForces", &ParticleSystem::externalForces);
     t.Field("overLifetime", &ParticleSystem::overLifetime);
     t.Field("material", &ParticleSystem::material);
+    t.Field("renderer", &ParticleSystem::renderer);
   }
 
  private:

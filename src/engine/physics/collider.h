@@ -60,7 +60,7 @@ class Collider : public Component {
     });
     t.Writes("enabled", [](const Component& c, WriteContext&) { return ordered_json(c.enabled()); });
     t.Field("isTrigger", &Collider::isTrigger_);
-    t.Field("center", &Collider::center_);
+    t.Field("center", &Collider::center_).Range(-kMaxLength, kMaxLength);
     t.Field("friction", &Collider::friction_);
     t.Field("bounciness", &Collider::bounciness_);
     t.Field("frictionCombine", &Collider::frictionCombine_);
@@ -118,7 +118,7 @@ class BoxCollider : public Collider {
   template <class Table>
   static void Fields(Table& t) {
     BaseFields(t);
-    t.Field("size", &BoxCollider::size_);
+    t.Field("size", &BoxCollider::size_).Range(0, kMaxLength);
   }
 
  protected:
@@ -141,7 +141,7 @@ class SphereCollider : public Collider {
   template <class Table>
   static void Fields(Table& t) {
     BaseFields(t);
-    t.Field("radius", &SphereCollider::radius_);
+    t.Field("radius", &SphereCollider::radius_).Range(0, kMaxLength);
   }
 
  protected:
@@ -170,8 +170,8 @@ class CapsuleCollider : public Collider {
   template <class Table>
   static void Fields(Table& t) {
     BaseFields(t);
-    t.Field("radius", &CapsuleCollider::radius_);
-    t.Field("height", &CapsuleCollider::height_);
+    t.Field("radius", &CapsuleCollider::radius_).Range(0, kMaxLength);
+    t.Field("height", &CapsuleCollider::height_).Range(0, kMaxLength);
     t.Custom("direction", [](CapsuleCollider& c, const json& j, ReadContext& ctx) {
       int d = 1;
       if (!ReadValue(j, d, ctx)) return false;

@@ -18,7 +18,7 @@ class PhysicsModule : public EngineModule {
 };
 
 [[maybe_unused]] const bool registered = [] {
-  Runtime::RegisterModule(100, [] { return std::make_unique<PhysicsModule>(); });
+  Runtime::RegisterModule(PhysicsWorld::kModulePriority, [] { return std::make_unique<PhysicsModule>(); });
   return true;
 }();
 

@@ -67,6 +67,14 @@ struct EnumNames<JointProjectionMode> {
       {{"None", JointProjectionMode::None}, {"PositionAndRotation", JointProjectionMode::PositionAndRotation}}};
 };
 
+// Bounds on what content may give the physics, far beyond any of our scenes, that keep Bullet's
+// numbers finite: a mass of 1e30 or a collider of 1e30 units fills the world with NaN.
+constexpr double kMaxMass = 1e5;           // kilograms
+constexpr double kMaxLength = 1e4;         // collider sizes, radii and offsets, in units
+constexpr double kMaxSpring = 1e7;         // drive and limit springs and dampers
+constexpr double kMaxAngularSpeed = 1e4;   // radians a second
+constexpr double kMaxDrag = 1e4;           // per second
+
 // Reads a number that must be above (or, inclusive, at least) a bound, with a clear content error.
 template <class T>
 bool ReadAtLeast(const json& j, T& out, T bound, bool inclusive, const char* expected, ReadContext& ctx) {
@@ -120,8 +128,8 @@ struct JointDrive {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("positionSpring", &JointDrive::positionSpring);
-    t.Field("positionDamper", &JointDrive::positionDamper);
+    t.Field("positionSpring", &JointDrive::positionSpring).Range(0, kMaxSpring);
+    t.Field("positionDamper", &JointDrive::positionDamper).Range(0, kMaxSpring);
     t.Field("maximumForce", &JointDrive::maximumForce);
   }
 };
@@ -147,8 +155,8 @@ struct SoftJointLimitSpring {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("spring", &SoftJointLimitSpring::spring);
-    t.Field("damper", &SoftJointLimitSpring::damper);
+    t.Field("spring", &SoftJointLimitSpring::spring).Range(0, kMaxSpring);
+    t.Field("damper", &SoftJointLimitSpring::damper).Range(0, kMaxSpring);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -233,6 +234,7 @@ Rigidbody* PhysicsWorld::NearestBody(const Collider& collider, const Rigidbody* 
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
   body.world_ = this;
+  body.joints_.reserve(16);  // joints made in play (a grab, a get-up) find room
   body.object_ = new PhysicsObject;
   body.object_->kind = PhysicsObject::Kind::Body;
   body.object_->body = &body;
@@ -520,6 +522,7 @@ void PhysicsWorld::Step(float dt) {
     for (Joint* j : joints_)
       if (j->constraint_) j->ApplyTorques(h);
     bullet_->world.stepSimulation(h, 0, h);
+    RestNonFiniteBodies();
     for (Rigidbody* b : bodies_) b->AfterSubstep();
     CollectContacts();
   }
@@ -530,6 +533,45 @@ void PhysicsWorld::Step(float dt) {
   FollowBodies();
   UpdateTouching();
   DispatchContacts();
+}
+
+namespace {
+// NaN and infinity survive any sum, and finite numbers this large are already a fault.
+bool Finite(const btRigidBody& body) {
+  const btTransform& t = body.getWorldTransform();
+  const btMatrix3x3& r = t.getBasis();
+  const btScalar sum = t.getOrigin().x() + t.getOrigin().y() + t.getOrigin().z() + r[0].x() + r[0].y() + r[0].z() +
+                       r[1].x() + r[1].y() + r[1].z() + r[2].x() + r[2].y() + r[2].z() + body.getLinearVelocity().x() +
+                       body.getLinearVelocity().y() + body.getLinearVelocity().z() + body.getAngularVelocity().x() +
+                       body.getAngularVelocity().y() + body.getAngularVelocity().z();
+  return std::isfinite(sum);
+}
+}  // namespace
+
+void PhysicsWorld::RestNonFiniteBodies() {
+  for (Rigidbody* b : bodies_) {
+    btRigidBody& body = *b->body_;
+    if (Finite(body)) {
+      b->lastFinite_ = ToPose(body.getWorldTransform());
+      b->hasLastFinite_ = true;
+      continue;
+    }
+    if (!b->reportedNonFinite_) {
+      b->reportedNonFinite_ = true;
+      Log::Warning("PHYSICS: \"" + b->gameObject().name() +
+                   "\" left finite numbers (a mass, size, force or drive out of range?): put to rest");
+    }
+    const btTransform pose = b->hasLastFinite_ ? ToBt(b->lastFinite_) : btTransform::getIdentity();
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+    bullet_->world.updateSingleAabb(&body);
+    b->movedThisStep_ = true;  // the transform takes the pose back, whatever Bullet thinks of the body
+  }
 }
 
 void PhysicsWorld::WriteBack() {

@@ -52,6 +52,8 @@ class PhysicsWorld {
 
   // The world of the live runtime; null when there is none.
   static PhysicsWorld* Current();
+  // Where the physics module runs among the runtime's modules (lower first).
+  static constexpr int kModulePriority = 100;
 
   // Settings. A fresh scene starts from the defaults: gravity (0, -9.81, 0), queries see
   // triggers, every layer collides with every layer, 2 substeps (100 Hz at the default 50 Hz
@@ -124,6 +126,9 @@ class PhysicsWorld {
   void ConnectPendingJoints();
   void WriteBack();
   void FollowBodies();
+  // Puts a body whose state is no longer finite back where it last was finite, at rest, so that
+  // the numbers do not spread through contacts and joints to the others.
+  void RestNonFiniteBodies();
   // Contacts of the substep just done, then the pairs that started touching in the whole step.
   void CollectContacts();
   void UpdateTouching();

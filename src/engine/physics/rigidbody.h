@@ -94,18 +94,18 @@ class Rigidbody : public Component {
   static void Fields(Table& t) {
     t.Custom("mass", [](Rigidbody& b, const json& j, ReadContext& ctx) {
       return ReadAtLeast(j, b.mass_, 0.0f, false, "a mass above 0", ctx);
-    });
+    }).Range(0, kMaxMass);
     t.Custom("drag", [](Rigidbody& b, const json& j, ReadContext& ctx) {
       return ReadAtLeast(j, b.drag_, 0.0f, true, "a drag of 0 or more", ctx);
-    });
+    }).Range(0, kMaxDrag);
     t.Custom("angularDrag", [](Rigidbody& b, const json& j, ReadContext& ctx) {
       return ReadAtLeast(j, b.angularDrag_, 0.0f, true, "an angular drag of 0 or more", ctx);
-    });
+    }).Range(0, kMaxDrag);
     t.Field("useGravity", &Rigidbody::useGravity_);
     t.Field("isKinematic", &Rigidbody::isKinematic_);
     t.Custom("maxAngularVelocity", [](Rigidbody& b, const json& j, ReadContext& ctx) {
       return ReadAtLeast(j, b.maxAngularVelocity_, 0.0f, true, "a maximum angular velocity of 0 or more", ctx);
-    });
+    }).Range(0, kMaxAngularSpeed);
     t.Custom("solverIterations", [](Rigidbody& b, const json& j, ReadContext& ctx) {
       return ReadAtLeast(j, b.solverIterations_, 1, true, "1 or more solver iterations", ctx);
     });
@@ -171,6 +171,11 @@ class Rigidbody : public Component {
   bool inBullet_ = false;
   bool removing_ = false;
   bool movedThisStep_ = false;
+  // Bullet's pose of the body after the last step that left it finite, and whether one was had and
+  // a non-finite state was reported (once a body, so a recurring fault does not flood the log).
+  Pose lastFinite_;
+  bool hasLastFinite_ = false;
+  bool reportedNonFinite_ = false;
 
   // Velocities while not simulated, handed over when the body enters the world.
   glm::vec3 pendingVelocity_{0.0f};

@@ -4,21 +4,31 @@
 
 namespace engine {
 
-FramePacer::FramePacer(double targetHz, bool vsyncOn)
-    : targetHz_(targetHz > 0.0 ? targetHz : 60.0),
+FramePacer::TimeSource& FramePacer::RealTime() {
+  struct Real final : TimeSource {
+    Clock::time_point Now() override { return Clock::now(); }
+    void SleepUntil(Clock::time_point when) override { std::this_thread::sleep_until(when); }
+  };
+  static Real real;
+  return real;
+}
+
+FramePacer::FramePacer(double targetHz, bool vsyncOn, TimeSource& time)
+    : time_(&time),
+      targetHz_(targetHz > 0.0 ? targetHz : 60.0),
       period_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / targetHz_))),
       limiting_(!vsyncOn) {
   Restart();
 }
 
 void FramePacer::Restart() {
-  next_ = Clock::now();
+  next_ = time_->Now();
   probeStart_ = next_;
   probed_ = 0;
 }
 
 void FramePacer::EndFrame() {
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = time_->Now();
   if (!limiting_) {
     if (++probed_ < kProbeFrames) return;
     // Swaps that wait for the display make frames last about a refresh period; much shorter
@@ -36,7 +46,7 @@ void FramePacer::EndFrame() {
     next_ = now;
     return;
   }
-  std::this_thread::sleep_until(next_);
+  time_->SleepUntil(next_);
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 //
 //   FramePacer pacer(refreshHz, vsyncRequested);
 //   while (...) { RunFrame(); Swap(); pacer.EndFrame(); }
+//
+// The pacer reads and waits on a TimeSource: the real clock in the game, a simulated one in tests.
 #include <chrono>
 
 namespace engine {
@@ -18,9 +20,19 @@ class FramePacer {
   // Frames measured at a time to tell whether the swaps wait for the display.
   static constexpr int kProbeFrames = 30;
 
+  // Where the pacer reads the time and waits.
+  class TimeSource {
+   public:
+    virtual ~TimeSource() = default;
+    virtual Clock::time_point Now() = 0;
+    virtual void SleepUntil(Clock::time_point when) = 0;
+  };
+  // The steady clock and a real sleep.
+  static TimeSource& RealTime();
+
   // `targetHz` of 0 or less means unknown: 60. `vsyncOn` says the swap interval was accepted;
   // without it the pacer limits from the first frame.
-  FramePacer(double targetHz, bool vsyncOn);
+  FramePacer(double targetHz, bool vsyncOn, TimeSource& time = RealTime());
 
   // Call once per frame, after the swap: sleeps as long as the frame is early.
   void EndFrame();
@@ -31,6 +43,7 @@ class FramePacer {
   bool limiting() const { return limiting_; }
 
  private:
+  TimeSource* time_;
   double targetHz_;
   Clock::duration period_;
   bool limiting_;

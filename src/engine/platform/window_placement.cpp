@@ -1,13 +1,21 @@
 #include "engine/platform/window_placement.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/bounded_file.h"
+#include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 
 namespace engine {
+namespace {
+// A placement is a few dozen bytes; anything near this is not one.
+constexpr std::size_t kMaxPlacementBytes = 4096;
+}  // namespace
 
 WindowRect FitPortrait(const WindowRect& usable, int margin) {
   const int availableW = std::max(1, usable.width - 2 * margin);
@@ -22,18 +30,32 @@ WindowRect FitPortrait(const WindowRect& usable, int margin) {
 }
 
 bool Fits(const WindowRect& window, const WindowRect& usable) {
-  const int right = usable.x + usable.width, bottom = usable.y + usable.height;
+  // In 64 bits: a saved placement may hold any int, and x + width must not wrap around.
+  using Wide = std::int64_t;
+  const Wide right = Wide(usable.x) + usable.width, bottom = Wide(usable.y) + usable.height;
   if (window.width <= 0 || window.height <= 0 || window.width > usable.width || window.height > usable.height)
     return false;
-  return window.x >= usable.x && window.y >= usable.y && window.x + window.width <= right &&
-         window.y + window.height <= bottom;
+  return window.x >= usable.x && window.y >= usable.y && Wide(window.x) + window.width <= right &&
+         Wide(window.y) + window.height <= bottom;
 }
 
 std::optional<WindowPlacement> LoadWindowPlacement(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (!j.is_object()) return std::nullopt;
+  // Read like the save: a regular file only, without blocking, and never more than a placement
+  // could take; whatever is wrong, the window opens at its default place.
+  std::string text, why;
+  switch (ReadBoundedFile(path, kMaxPlacementBytes, text, why)) {
+    case FileRead::Read: break;
+    case FileRead::Missing: return std::nullopt;
+    case FileRead::NotAFile:
+    case FileRead::Refused:
+      Log::Warning("WINDOW PLACEMENT NOT READ: " + path + " is " + why + "; the window opens at its default place");
+      return std::nullopt;
+  }
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) {
+    Log::Warning("WINDOW PLACEMENT NOT READ: " + path + " is not a placement; the window opens at its default place");
+    return std::nullopt;
+  }
   auto number = [&](const char* key, int& out) {
     if (!j.contains(key) || !j[key].is_number_integer()) return false;
     out = j[key].get<int>();
@@ -53,6 +75,13 @@ bool SaveWindowPlacement(const std::string& path, const WindowPlacement& p, std:
                                     {"width", p.rect.width},
                                     {"height", p.rect.height},
                                     {"fullscreen", p.fullscreen}};
+  // Never written through a pipe, a device or a folder in the file's place (a pipe would block).
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    error = "cannot write \"" + path + "\": not a regular file";
+    return false;
+  }
   std::ofstream out(path);
   if (out) out << j.dump(2) << "\n";
   if (!out) {
@@ -62,6 +91,6 @@ bool SaveWindowPlacement(const std::string& path, const WindowPlacement& p, std:
   return true;
 }
 
-std::string WindowPlacementPath() { return DataFolder::Path() + "/window.json"; }
+std::string WindowPlacementPath() { return DataFolder::ConfigPath() + "/window.json"; }
 
 }  // namespace engine

@@ -18,6 +18,8 @@ class Camera : public Component {
   float farClipPlane = 1000.0f;
   // What the frame is cleared to before anything is drawn.
   glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  // 0: the background is one flat colour; up to 1: it deepens from the horizon to overhead.
+  float skyGradient = 0.0f;
 
   // The enabled camera whose object is tagged "MainCamera"; null if there is none.
   static Camera* main();
@@ -38,6 +40,7 @@ class Camera : public Component {
     t.Field("nearClipPlane", &Camera::nearClipPlane);
     t.Field("farClipPlane", &Camera::farClipPlane);
     t.Field("backgroundColor", &Camera::backgroundColor);
+    t.Field("skyGradient", &Camera::skyGradient);
   }
 };
 

@@ -2,7 +2,7 @@
 // Materials: how a surface is drawn. Assets are shared: every renderer that names the same file
 // shares one Material, so changing its colour changes all of them. Properties are addressed by
 // identifier (PropertyId("_Color")); the shaders read "_Color" (tint, alpha included), "_MainTex"
-// (albedo texture) and "_Glossiness" (0..1 highlight strength).
+// (albedo texture), "_Glossiness" (0..1 highlight strength), "_Rim", "_EdgeFoam" and "_Sheen" (see below).
 //
 //   { "asset": "Material", "shader": "Lit", "renderMode": "Transparent",
 //     "properties": { "_Color": [0.2, 0.5, 0.9, 0.6], "_MainTex": "textures/water.png", "_Glossiness": 0.8 } }
@@ -37,6 +37,12 @@ class Material {
   static constexpr std::int32_t kColor = PropertyId("_Color");
   static constexpr std::int32_t kMainTex = PropertyId("_MainTex");
   static constexpr std::int32_t kGlossiness = PropertyId("_Glossiness");
+  // Lit only: how much lighter the surface gets at grazing angles, towards the fog's colour.
+  static constexpr std::int32_t kRim = PropertyId("_Rim");
+  // Lit only: how much lighter the border of the mesh's texture square is (a pool's foam edge).
+  static constexpr std::int32_t kEdgeFoam = PropertyId("_EdgeFoam");
+  // Lit only: how bright two diagonal streaks across the texture square are (polished ice).
+  static constexpr std::int32_t kSheen = PropertyId("_Sheen");
 
   MaterialShader shader = MaterialShader::Lit;
   RenderMode renderMode = RenderMode::Opaque;

@@ -1,5 +1,6 @@
 #include "engine/render/render_module.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/core/log.h"
@@ -11,11 +12,21 @@
 namespace engine {
 
 RenderModule::RenderModule() : renderer_(std::make_unique<Renderer>()) {}
-RenderModule::~RenderModule() = default;
+RenderModule::~RenderModule() { ReleaseMultisample(); }
 
 void RenderModule::Render() {
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  renderer_->RenderFrame(Screen::width(), Screen::height());
+  const int width = Screen::width(), height = Screen::height();
+  const bool multisampled = PrepareMultisample(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msaaFbo_ : framebuffer_);
+  renderer_->RenderFrame(width, height);
+  if (multisampled) {
+    // Resolve into the real target: everything that reads pixels (screenshots, tests) reads it.
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  }
   ++frames_;
   if (!screenshotPath_.empty()) {
     std::string error;
@@ -31,9 +42,64 @@ void RenderModule::RebuildGpuObjects() {
   // The old objects died with the old context: nothing of them is deleted, nothing reused.
   ++GpuContextGeneration();
   PendingGpuTextureDeletes().clear();
+  msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+  msaaSamples_ = 0;
   renderer_.reset();
   renderer_ = std::make_unique<Renderer>();
   Log::Info("the GL objects were made again for a new context");
+}
+
+bool RenderModule::PrepareMultisample(int width, int height) {
+  GLint most = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  int wanted = RenderSettings::multisampleCount;
+  if (wanted <= 0) {
+    static const bool software = [] {
+      const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+      const std::string renderer = name ? name : "";
+      for (const char* s : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (renderer.find(s) != std::string::npos) return true;
+      return false;
+    }();
+    wanted = software ? 1 : RenderSettings::kAutomaticSamples;
+  }
+  const int samples = std::min(wanted, int(most));
+  if (samples <= 1 || msaaFailed_) {
+    ReleaseMultisample();
+    return false;
+  }
+  if (msaaFbo_ && msaaWidth_ == width && msaaHeight_ == height && msaaSamples_ == samples) return true;
+  ReleaseMultisample();
+  glGenFramebuffers(1, &msaaFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+  glGenRenderbuffers(1, &msaaColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+  glGenRenderbuffers(1, &msaaDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Warning("no " + std::to_string(samples) + "x multisampling here: drawing without it");
+    ReleaseMultisample();
+    msaaFailed_ = true;
+    return false;
+  }
+  msaaWidth_ = width;
+  msaaHeight_ = height;
+  msaaSamples_ = samples;
+  return true;
+}
+
+void RenderModule::ReleaseMultisample() {
+  if (!msaaFbo_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &msaaFbo_);
+  glDeleteRenderbuffers(1, &msaaColor_);
+  glDeleteRenderbuffers(1, &msaaDepth_);
+  msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+  msaaSamples_ = 0;
 }
 
 bool RenderModule::WriteScreenshot(const std::string& path, std::string& error) const {

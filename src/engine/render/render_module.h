@@ -2,7 +2,8 @@
 // The renderer's part of the frame. Exists only where there is a GL context (the window, the
 // offscreen tests and the benchmark): whoever owns the context adds it to the runtime with
 //   runtime.AddModule(RenderModule::kPriority, std::make_unique<RenderModule>());
-// It draws at the Screen's size into the bound framebuffer (or the one set here).
+// It draws at the Screen's size into the bound framebuffer (or the one set here), through a
+// multisampled one of its own where the context offers it.
 #include <array>
 #include <memory>
 #include <string>
@@ -29,15 +30,29 @@ class RenderModule : public EngineModule {
   // programs and meshes again and uploads every texture again at its next use.
   void RebuildGpuObjects();
   int framesRendered() const { return frames_; }
+  // Samples per pixel of the frames drawn now (1 without multisampling).
+  int samples() const { return msaaFbo_ ? msaaSamples_ : 1; }
 
   // Writes the next rendered frame as a PNG (the screenshot key's listeners can call this).
   void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+  // The screenshot asked for and not yet written ("" if none); a module that takes its pictures
+  // another way (several sizes, several looks) takes the request over and cancels it.
+  const std::string& pendingScreenshot() const { return screenshotPath_; }
+  void CancelScreenshot() { screenshotPath_.clear(); }
   // Writes what was last drawn, now; false with `error` set on failure. Call before swapping.
   bool WriteScreenshot(const std::string& path, std::string& error) const;
 
  private:
+  // The multisampled buffers the frame is drawn into (RenderSettings::multisampleCount) and then
+  // resolved from; made again when the screen's size changes.
+  bool PrepareMultisample(int width, int height);
+  void ReleaseMultisample();
+
   std::unique_ptr<Renderer> renderer_;
   GLuint framebuffer_ = 0;
+  GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+  int msaaWidth_ = 0, msaaHeight_ = 0, msaaSamples_ = 0;
+  bool msaaFailed_ = false;
   int frames_ = 0;
   std::string screenshotPath_;
 };

@@ -3,7 +3,8 @@
 // fog its colour); a scene may set its starting values with a SceneRenderSettings component:
 //
 //   { "type": "SceneRenderSettings", "fog": true, "fogMode": "Linear", "fogColor": [0.6, 0.8, 1, 1],
-//     "fogStartDistance": 20, "fogEndDistance": 120, "ambientLight": [0.45, 0.45, 0.5, 1] }
+//     "fogStartDistance": 20, "fogEndDistance": 120, "ambientLight": [0.45, 0.45, 0.5, 1],
+//     "ambientGroundLight": [0.3, 0.28, 0.25, 1] }
 #include <glm/glm.hpp>
 
 #include "engine/content/fields.h"
@@ -28,6 +29,16 @@ struct RenderSettings {
   static inline float fogStartDistance = 0.0f;
   static inline float fogEndDistance = 300.0f;
   static inline glm::vec4 ambientLight{0.21f, 0.23f, 0.26f, 1.0f};
+  // The ambient light from below, on faces that look down (ambientLight is the sky's, on faces
+  // that look up; faces between get a mix).
+  static inline glm::vec4 ambientGroundLight{0.21f, 0.23f, 0.26f, 1.0f};
+  // Blob shadows under the objects that have them (off only to measure what they cost).
+  static inline bool contactShadows = true;
+  // Samples a pixel of the 3D view and the UI has (1: no multisampling; fewer where the GL
+  // context offers fewer). 0 chooses: kAutomaticSamples on a GPU, 1 on a software rasteriser
+  // (llvmpipe, SwiftShader), where every sample is CPU work.
+  static constexpr int kAutomaticSamples = 4;
+  static inline int multisampleCount = 0;
 
   // Back to the defaults (a new runtime).
   static void Reset();
@@ -44,6 +55,7 @@ class SceneRenderSettings : public Component {
   float fogStartDistance = RenderSettings::fogStartDistance;
   float fogEndDistance = RenderSettings::fogEndDistance;
   glm::vec4 ambientLight = RenderSettings::ambientLight;
+  glm::vec4 ambientGroundLight = RenderSettings::ambientGroundLight;
 
   void Awake() override;
 
@@ -56,6 +68,7 @@ class SceneRenderSettings : public Component {
     t.Field("fogStartDistance", &SceneRenderSettings::fogStartDistance);
     t.Field("fogEndDistance", &SceneRenderSettings::fogEndDistance);
     t.Field("ambientLight", &SceneRenderSettings::ambientLight);
+    t.Field("ambientGroundLight", &SceneRenderSettings::ambientGroundLight);
   }
 };
 

@@ -8,6 +8,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/particles/particle_system.h"
+#include "engine/physics/physics.h"
+#include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/light.h"
@@ -44,8 +46,9 @@ uniform int uFogMode;
 uniform vec4 uFogColor;
 uniform vec3 uFogParams;
 uniform vec3 uCameraPos;
-vec3 ApplyFog(vec3 color, vec3 world) {
-  if (uFogMode == 0) return color;
+// How much of a surface's own colour survives at its distance (1 = no fog).
+float FogKeep(vec3 world) {
+  if (uFogMode == 0) return 1.0;
   float d = length(world - uCameraPos);
   float f = 1.0;
   if (uFogMode == 1) {
@@ -57,7 +60,10 @@ vec3 ApplyFog(vec3 color, vec3 world) {
     float k = uFogParams.x * d;
     f = exp(-k * k);
   }
-  return mix(uFogColor.rgb, color, clamp(f, 0.0, 1.0));
+  return clamp(f, 0.0, 1.0);
+}
+vec3 ApplyFog(vec3 color, vec3 world) {
+  return mix(uFogColor.rgb, color, FogKeep(world));
 }
 )";
 
@@ -68,11 +74,25 @@ in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform float uGloss;
+uniform float uRim;
+uniform float uEdge;
+uniform float uSheen;
 uniform int uUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uAmbientGround;
 layout(location = 0) out vec4 fragColor;
+// Light above the knee is rolled off towards (never onto) the top of the range, channel by
+// channel: a sunlit pale surface keeps its shading and its hue instead of clipping to one flat
+// colour. Below the knee colours pass unchanged.
+vec3 Shoulder(vec3 c) {
+  const float knee = 0.72;
+  const float top = 0.985;
+  vec3 over = max(c - knee, 0.0);
+  vec3 rolled = knee + (top - knee) * (1.0 - exp(-over / (top - knee)));
+  return mix(c, rolled, step(knee, c));
+}
 void main() {
   vec4 albedo = texture(uTex, vUv) * uColor;
   vec3 color = albedo.rgb;
@@ -83,7 +103,21 @@ void main() {
     vec3 toEye = normalize(uCameraPos - vWorld);
     vec3 h = normalize(toLight + toEye);
     float spec = uGloss * pow(max(dot(n, h), 0.0), 8.0 + 56.0 * uGloss) * step(0.0, dot(n, toLight));
-    color = albedo.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec * 0.5;
+    // Hemisphere ambient: faces that look up get the sky's light, faces that look down the
+    // ground's, and everything between a mix.
+    vec3 ambient = mix(uAmbientGround, uAmbient, n.y * 0.5 + 0.5);
+    vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec * 0.5;
+    // Water and the like: lighter where it is seen at a grazing angle (it mirrors the pale sky)
+    // and along the rim of its surface (foam where it meets the bank).
+    float grazing = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    vec2 fromCentre = abs(vUv * 2.0 - 1.0);
+    float rim = smoothstep(0.86, 0.99, max(fromCentre.x, fromCentre.y));
+    lit = mix(lit, uFogColor.rgb * 1.05, uRim * grazing);
+    lit = mix(lit, vec3(0.97), uEdge * rim);
+    // Ice and glass: two light diagonal streaks across the surface, as a polished sheet shows.
+    float streaks = 0.65 * exp(-pow((vUv.x + vUv.y - 0.8) * 5.0, 2.0)) + 0.45 * exp(-pow((vUv.x + vUv.y - 1.2) * 14.0, 2.0));
+    lit = mix(lit, vec3(0.98), uSheen * streaks);
+    color = Shoulder(lit);
   }
   fragColor = vec4(ApplyFog(color, vWorld), albedo.a);
 }
@@ -114,6 +148,61 @@ layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 c = texture(uTex, vUv) * vColor;
   fragColor = vec4(ApplyFog(c.rgb, vWorld), c.a);
+}
+)";
+
+// A blob shadow: black, darkest at the disc's centre, soft towards its rim, faded by the fog
+// like the ground it lies on.
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aShape;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+out vec2 vShape;
+void main() {
+  vWorld = aPosition;
+  vUv = aUv;
+  vShape = aShape;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kShadowFragmentMain = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec2 vShape;  // alpha at the centre, softness
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float r = length(vUv * 2.0 - 1.0);
+  float edge = 1.0 - smoothstep(1.0 - max(vShape.y, 0.02), 1.0, r);
+  fragColor = vec4(0.0, 0.0, 0.0, vShape.x * edge * FogKeep(vWorld));
+}
+)";
+
+// The sky behind everything: the background colour at the horizon, a deeper shade of it
+// overhead. The direction of each pixel comes from the inverse of the view-projection.
+const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aPosition;
+uniform mat4 uInverseViewProj;
+out vec3 vDirection;
+void main() {
+  vec4 farPoint = uInverseViewProj * vec4(aPosition, 1.0, 1.0);
+  vec4 nearPoint = uInverseViewProj * vec4(aPosition, -1.0, 1.0);
+  vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+  gl_Position = vec4(aPosition, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 vDirection;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float up = normalize(vDirection).y;
+  fragColor = vec4(mix(uHorizon, uZenith, smoothstep(0.0, 0.7, up)), 1.0);
 }
 )";
 
@@ -149,12 +238,16 @@ Renderer::Renderer() {
   const std::string partFs = std::string(kFogFunction) + kParticleFragmentMain;
   litProgram_ = gl::MakeProgram(kLitVertex, litFs.c_str(), "lit");
   particleProgram_ = gl::MakeProgram(kParticleVertex, partFs.c_str(), "particles");
+  const std::string shadowFs = std::string(kFogFunction) + kShadowFragmentMain;
+  shadowProgram_ = gl::MakeProgram(kShadowVertex, shadowFs.c_str(), "blob shadows");
+  skyProgram_ = gl::MakeProgram(kSkyVertex, kSkyFragment, "sky");
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   lit_ = {u(litProgram_, "uModel"),      u(litProgram_, "uNormalMatrix"), u(litProgram_, "uViewProj"),
           u(litProgram_, "uColor"),      u(litProgram_, "uTex"),          u(litProgram_, "uGloss"),
           u(litProgram_, "uUnlit"),      u(litProgram_, "uLightDir"),     u(litProgram_, "uLightColor"),
           u(litProgram_, "uAmbient"),    u(litProgram_, "uCameraPos"),    u(litProgram_, "uFogMode"),
-          u(litProgram_, "uFogColor"),   u(litProgram_, "uFogParams")};
+          u(litProgram_, "uFogColor"),   u(litProgram_, "uFogParams"),    u(litProgram_, "uAmbientGround"),
+          u(litProgram_, "uRim"),        u(litProgram_, "uEdge"),         u(litProgram_, "uSheen")};
   part_ = {u(particleProgram_, "uViewProj"), u(particleProgram_, "uTex"),      u(particleProgram_, "uCameraPos"),
            u(particleProgram_, "uFogMode"),  u(particleProgram_, "uFogColor"), u(particleProgram_, "uFogParams")};
 
@@ -174,6 +267,28 @@ Renderer::Renderer() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, uv));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, color));
+  shadow_ = {u(shadowProgram_, "uViewProj"), u(shadowProgram_, "uCameraPos"), u(shadowProgram_, "uFogMode"),
+             u(shadowProgram_, "uFogColor"), u(shadowProgram_, "uFogParams")};
+  glGenVertexArrays(1, &shadowVao_);
+  glBindVertexArray(shadowVao_);
+  glGenBuffers(1, &shadowVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex), (void*)offsetof(ShadowVertex, position));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex), (void*)offsetof(ShadowVertex, uv));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex), (void*)offsetof(ShadowVertex, shape));
+
+  sky_ = {u(skyProgram_, "uInverseViewProj"), u(skyProgram_, "uHorizon"), u(skyProgram_, "uZenith")};
+  glGenVertexArrays(1, &skyVao_);
+  glBindVertexArray(skyVao_);
+  glGenBuffers(1, &skyVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  const float fullScreen[6] = {-1, -1, 3, -1, -1, 3};  // one triangle over the whole view
+  glBufferData(GL_ARRAY_BUFFER, sizeof(fullScreen), fullScreen, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
   glBindVertexArray(0);
 
   white_ = std::make_unique<Texture>(1, 1);
@@ -233,6 +348,12 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &particleIbo_);
   glDeleteProgram(litProgram_);
   glDeleteProgram(particleProgram_);
+  glDeleteVertexArrays(1, &shadowVao_);
+  glDeleteBuffers(1, &shadowVbo_);
+  glDeleteProgram(shadowProgram_);
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteBuffers(1, &skyVbo_);
+  glDeleteProgram(skyProgram_);
   white_.reset();
   softDot_.reset();
   gl::DeleteDeadTextures();
@@ -252,6 +373,13 @@ void Renderer::RenderFrame(int width, int height) {
   ui_->Draw(width, height);
   stats_.uiVertices = ui_->vertexCount();
   stats_.uiBatches = ui_->batchCount();
+  if (view_.valid) {
+    // Overlay effects (the win confetti) go over the UI, in the 3D view's projection.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    DrawParticles(view_.viewProj, view_.right, view_.up, view_.camPos, true);
+    glBindVertexArray(0);
+  }
 }
 
 void Renderer::DrawScene(int width, int height) {
@@ -261,15 +389,18 @@ void Renderer::DrawScene(int width, int height) {
       warnedNoCamera_ = true;
       Log::Warning("no enabled Camera on an object tagged \"MainCamera\": the 3D view stays black");
     }
+    view_.valid = false;
     ClearFrame(width, height, glm::vec4(0, 0, 0, 1));
     return;
   }
   warnedNoCamera_ = false;
+  view_.valid = false;
   ClearFrame(width, height, cam->backgroundColor);
   const float aspect = float(width) / float(std::max(height, 1));
   const glm::mat4 view = cam->ViewMatrix();
   const glm::mat4 viewProj = cam->ProjectionMatrix(aspect) * view;
   const glm::vec3 camPos = cam->transform().position();
+  if (cam->skyGradient > 0.0f) DrawSky(*cam, viewProj);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -289,8 +420,9 @@ void Renderer::DrawScene(int width, int height) {
   lightDir = glm::normalize(lightDir);
   glUniform3fv(lit_.lightDir, 1, glm::value_ptr(lightDir));
   glUniform3fv(lit_.lightColor, 1, glm::value_ptr(lightColor));
-  const glm::vec3 ambient(RenderSettings::ambientLight);
+  const glm::vec3 ambient(RenderSettings::ambientLight), ambientGround(RenderSettings::ambientGroundLight);
   glUniform3fv(lit_.ambient, 1, glm::value_ptr(ambient));
+  glUniform3fv(lit_.ambientGround, 1, glm::value_ptr(ambientGround));
   const glm::vec3 fogParams(RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
   glUniform1i(lit_.fogMode, FogModeIndex());
   glUniform4fv(lit_.fogColor, 1, glm::value_ptr(RenderSettings::fogColor));
@@ -308,6 +440,9 @@ void Renderer::DrawScene(int width, int height) {
     const glm::vec4 color = m ? m->color() : glm::vec4(1.0f);
     glUniform4fv(lit_.color, 1, glm::value_ptr(color));
     glUniform1f(lit_.gloss, m ? m->GetFloat(Material::kGlossiness, 0.0f) : 0.0f);
+    glUniform1f(lit_.rim, m ? m->GetFloat(Material::kRim, 0.0f) : 0.0f);
+    glUniform1f(lit_.edge, m ? m->GetFloat(Material::kEdgeFoam, 0.0f) : 0.0f);
+    glUniform1f(lit_.sheen, m ? m->GetFloat(Material::kSheen, 0.0f) : 0.0f);
     glUniform1i(lit_.unlit, m && m->shader == MaterialShader::Unlit ? 1 : 0);
     const Texture* tex = m ? m->mainTexture() : nullptr;
     gl::BindTexture(tex ? *tex : *white_, 0);
@@ -339,21 +474,107 @@ void Renderer::DrawScene(int width, int height) {
     glDepthMask(GL_TRUE);
   }
   glFrontFace(GL_CW);
+  if (RenderSettings::contactShadows) DrawShadows(viewProj, camPos);
 
   const glm::mat3 camRot = glm::mat3_cast(cam->transform().rotation());
-  DrawParticles(viewProj, camRot[0], camRot[1], camPos);
+  view_ = {true, viewProj, camRot[0], camRot[1], camPos};
+  DrawParticles(viewProj, camRot[0], camRot[1], camPos, false);
   glBindVertexArray(0);
 }
 
-void Renderer::DrawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up,
-                             const glm::vec3& camPos) {
+void Renderer::DrawSky(const Camera& cam, const glm::mat4& viewProj) {
+  const glm::vec3 horizon(cam.backgroundColor);
+  // Squaring a pale colour deepens and saturates it while keeping its hue: a blue-white horizon
+  // under a bluer sky, a peach one under a warmer orange.
+  const glm::vec3 zenith = glm::mix(horizon, horizon * horizon, std::clamp(cam.skyGradient, 0.0f, 1.0f));
+  const glm::mat4 inverse = glm::inverse(viewProj);
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(sky_.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform3fv(sky_.horizon, 1, glm::value_ptr(horizon));
+  glUniform3fv(sky_.zenith, 1, glm::value_ptr(zenith));
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::DrawShadows(const glm::mat4& viewProj, const glm::vec3& camPos) {
+  const auto& shadows = BlobShadow::All();
+  shadowVertices_.clear();
+  for (const BlobShadow* s : shadows) {
+    const Transform& t = s->transform();
+    // From a little above the object, so one standing right on the ground still finds it.
+    constexpr float kLift = 0.25f;
+    const glm::vec3 from = t.position() + glm::vec3(0, kLift, 0);
+    // An object inside what it would cast on (a swimmer below the water's surface) casts nothing:
+    // the ray would pass out through the surface and find the bottom.
+    Collider* inside = nullptr;
+    if (Physics::OverlapBoxNonAlloc(from, glm::vec3(0.01f), std::span<Collider*>(&inside, 1), glm::quat(1, 0, 0, 0),
+                                    s->layerMask(), QueryTriggerInteraction::Collide) > 0)
+      continue;
+    RaycastHit hit;
+    if (!Physics::Raycast(from, glm::vec3(0, -1, 0), hit, kLift + s->restHeight + s->fadeHeight, s->layerMask(),
+                          QueryTriggerInteraction::Collide))
+      continue;
+    const BlobShadowShape shape = ShapeAtHeight(*s, hit.distance - kLift);
+    if (shape.alpha <= 0.004f) continue;
+    // The disc lies on the surface that was hit, turned with the object's heading, lifted a
+    // little off it so it never fights the surface for depth.
+    const glm::vec3 n = glm::length(hit.normal) > 0.5f ? glm::normalize(hit.normal) : glm::vec3(0, 1, 0);
+    glm::vec3 forward = t.TransformDirection(glm::vec3(0, 0, 1));
+    forward -= n * glm::dot(forward, n);
+    if (glm::length(forward) < 1e-3f) forward = glm::abs(n.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
+    forward = glm::normalize(forward);
+    const glm::vec3 right = glm::cross(n, forward);
+    const glm::vec3 c = hit.point + n * 0.02f;
+    const glm::vec3 r = right * (shape.size.x * 0.5f), f = forward * (shape.size.y * 0.5f);
+    const glm::vec2 look(shape.alpha, s->softness);
+    const ShadowVertex quad[6] = {{c - r - f, {0, 0}, look}, {c + r - f, {1, 0}, look}, {c + r + f, {1, 1}, look},
+                                  {c - r - f, {0, 0}, look}, {c + r + f, {1, 1}, look}, {c - r + f, {0, 1}, look}};
+    shadowVertices_.insert(shadowVertices_.end(), quad, quad + 6);
+  }
+  if (shadowVertices_.empty()) return;
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(shadow_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3fv(shadow_.cameraPos, 1, glm::value_ptr(camPos));
+  const glm::vec3 fogParams(RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+  glUniform1i(shadow_.fogMode, FogModeIndex());
+  glUniform4fv(shadow_.fogColor, 1, glm::value_ptr(RenderSettings::fogColor));
+  glUniform3fv(shadow_.fogParams, 1, glm::value_ptr(fogParams));
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);
+  glBindVertexArray(shadowVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+  const auto bytes = GLsizeiptr(shadowVertices_.size() * sizeof(ShadowVertex));
+  if (shadowVertices_.size() > shadowCapacity_) {
+    shadowCapacity_ = shadowVertices_.capacity();
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shadowCapacity_ * sizeof(ShadowVertex)), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, shadowVertices_.data());
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(shadowVertices_.size()));
+  stats_.shadows = int(shadowVertices_.size() / 6);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::DrawParticles(const glm::mat4& viewProj, const glm::vec3& viewRight, const glm::vec3& viewUp,
+                             const glm::vec3& camPos, bool overlay) {
   const auto& systems = ParticleSystem::All();
   if (systems.empty()) return;
   glUseProgram(particleProgram_);
   glUniformMatrix4fv(part_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform3fv(part_.cameraPos, 1, glm::value_ptr(camPos));
   const glm::vec3 fogParams(RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-  glUniform1i(part_.fogMode, FogModeIndex());
+  glUniform1i(part_.fogMode, overlay ? 0 : FogModeIndex());
   glUniform4fv(part_.fogColor, 1, glm::value_ptr(RenderSettings::fogColor));
   glUniform3fv(part_.fogParams, 1, glm::value_ptr(fogParams));
   glUniform1i(part_.tex, 0);
@@ -366,7 +587,11 @@ void Renderer::DrawParticles(const glm::mat4& viewProj, const glm::vec3& right, 
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
   for (const ParticleSystem* s : systems) {
     const int n = s->particleCount();
-    if (n == 0) continue;
+    if (n == 0 || s->renderer.overlay != overlay) continue;
+    const bool flat = s->renderer.alignment == ParticleAlignment::Horizontal;
+    const glm::vec3 right = flat ? glm::vec3(1, 0, 0) : viewRight, up = flat ? glm::vec3(0, 0, 1) : viewUp;
+    const float spin = glm::radians(s->renderer.spin);
+    const auto& palette = s->renderer.colors;
     const Material* m = s->material.get();
     const glm::vec4 tint = m ? m->color() : glm::vec4(1.0f);
     const Texture* tex = m && m->mainTexture() ? m->mainTexture() : softDot_.get();
@@ -376,8 +601,16 @@ void Renderer::DrawParticles(const glm::mat4& viewProj, const glm::vec3& right, 
       const Particle& p = ps[i];
       const glm::vec3 c = s->ParticleWorldPosition(p);
       const float h = s->ParticleSize(p) * 0.5f;
-      const glm::vec4 color = s->ParticleColor(p) * tint;
-      const glm::vec3 r = right * h, u = up * h;
+      glm::vec4 color = s->ParticleColor(p) * tint;
+      if (!palette.empty()) color *= palette[std::min(std::size_t(p.seed * float(palette.size())), palette.size() - 1)];
+      glm::vec3 r = right * h, u = up * h;
+      if (spin != 0.0f) {
+        const float a = (p.seed * 2.0f - 1.0f) * spin * p.age;
+        const float c = std::cos(a), sn = std::sin(a);
+        const glm::vec3 turnedR = r * c + u * sn;
+        u = u * c - r * sn;
+        r = turnedR;
+      }
       ParticleVertex* v = &particleVertices_[std::size_t(i) * 4];
       v[0] = {c - r - u, {0, 0}, color};
       v[1] = {c + r - u, {1, 0}, color};

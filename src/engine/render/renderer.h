@@ -1,7 +1,7 @@
 #pragma once
 // The forward renderer: the main camera's view of every mesh renderer (opaque, then transparent
-// back to front) and particle system, lit by one directional light and ambient light and faded
-// into the fog; then every enabled canvas by sort order; then the immediate-mode labels.
+// back to front), blob shadow and particle system, lit by one directional light and a sky/ground
+// ambient light and faded into the fog, over the camera's sky; then every enabled canvas by sort order; then the immediate-mode labels.
 // Needs a current GL 3.3 core (or GLES 3.0) context for its whole life.
 #include <memory>
 #include <unordered_map>
@@ -32,6 +32,7 @@ class Renderer {
     int particles = 0;
     int uiVertices = 0;
     int uiBatches = 0;
+    int shadows = 0;
   };
   const Stats& stats() const { return stats_; }
 
@@ -46,14 +47,40 @@ class Renderer {
   // draw and again after its vertices change.
   const GpuMesh& GpuFor(const class MeshRenderer& renderer);
   void DrawScene(int width, int height);
+  // The sky's gradient over the cleared background, for a camera that asks for one.
+  void DrawSky(const class Camera& cam, const glm::mat4& viewProj);
+  // Every blob shadow on whatever lies below its object.
+  void DrawShadows(const glm::mat4& viewProj, const glm::vec3& camPos);
+  // The particles of the 3D scene, or (overlay) those drawn over the UI.
   void DrawParticles(const glm::mat4& viewProj, const glm::vec3& camRight, const glm::vec3& camUp,
-                     const glm::vec3& camPos);
+                     const glm::vec3& camPos, bool overlay);
 
   GLuint litProgram_ = 0, particleProgram_ = 0;
   struct LitUniforms {
     GLint model, normalMatrix, viewProj, color, tex, gloss, unlit, lightDir, lightColor, ambient, cameraPos, fogMode,
-        fogColor, fogParams;
+        fogColor, fogParams, ambientGround, rim, edge, sheen;
   } lit_{};
+  // The frame's view, kept for the overlay particles drawn after the UI.
+  struct View {
+    bool valid = false;
+    glm::mat4 viewProj{1.0f};
+    glm::vec3 right{1, 0, 0}, up{0, 1, 0}, camPos{0.0f};
+  } view_;
+  GLuint shadowProgram_ = 0, skyProgram_ = 0;
+  struct ShadowUniforms {
+    GLint viewProj, cameraPos, fogMode, fogColor, fogParams;
+  } shadow_{};
+  struct SkyUniforms {
+    GLint inverseViewProj, horizon, zenith;
+  } sky_{};
+  struct ShadowVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec2 shape;  // alpha at the centre, softness
+  };
+  std::vector<ShadowVertex> shadowVertices_;
+  std::size_t shadowCapacity_ = 0;
+  GLuint shadowVao_ = 0, shadowVbo_ = 0, skyVao_ = 0, skyVbo_ = 0;
   struct ParticleUniforms {
     GLint viewProj, tex, cameraPos, fogMode, fogColor, fogParams;
   } part_{};

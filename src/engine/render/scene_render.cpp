@@ -84,6 +84,7 @@ void RenderSettings::Reset() {
   fogStartDistance = 0.0f;
   fogEndDistance = 300.0f;
   ambientLight = {0.21f, 0.23f, 0.26f, 1.0f};
+  ambientGroundLight = ambientLight;
 }
 
 float RenderSettings::FogFactor(float d) {
@@ -110,6 +111,7 @@ void SceneRenderSettings::Awake() {
   RenderSettings::fogStartDistance = fogStartDistance;
   RenderSettings::fogEndDistance = fogEndDistance;
   RenderSettings::ambientLight = ambientLight;
+  RenderSettings::ambientGroundLight = ambientGroundLight;
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return Renderers(); }

@@ -76,9 +76,13 @@ void Runtime::SetPaused(bool paused) {
 
 void Runtime::RunFrame(float unscaledDelta) {
   Time::State& t = Time::state();
-  if (unscaledDelta < 0.0f) unscaledDelta = 0.0f;
+  if (!(unscaledDelta >= 0.0f)) unscaledDelta = 0.0f;  // negative or NaN: a clock that went back
   t.unscaledDeltaTime = unscaledDelta;
   t.unscaledTime += unscaledDelta;
+  if (t.timeScaleEndsAt >= 0.0 && t.unscaledTime >= t.timeScaleEndsAt) {
+    t.timeScale = 1.0f;
+    t.timeScaleEndsAt = -1.0;
+  }
   if (paused_) {
     t.deltaTime = 0.0f;
     for (auto& m : modules_) m.module->InputEvents();
@@ -88,19 +92,23 @@ void Runtime::RunFrame(float unscaledDelta) {
   }
   // A frame may owe at most the step budget; beyond that the game slows down instead of spiralling.
   const double maxDelta = double(t.fixedDeltaTime) * maxFixedStepsPerFrame;
-  const double frameDelta = std::min<double>(unscaledDelta, maxDelta);
-  t.deltaTime = float(frameDelta);
-
-  scene_->RunPendingStarts();
-  const double frameEnd = t.fixedTime + fixedAccumulator_ + frameDelta;
-  fixedAccumulator_ += frameDelta;
-  while (fixedAccumulator_ + 1e-9 >= t.fixedDeltaTime) {
+  fixedAccumulator_ += std::min<double>(double(unscaledDelta) * t.timeScale, maxDelta);
+  // Steps are counted in whole multiples so that rounding never makes a frame owe one step more
+  // or less than the elapsed game time says.
+  while (fixedAccumulator_ + 1e-9 >= t.fixedDeltaTime && (stepLimit < 0 || t.stepCount < stepLimit)) {
     fixedAccumulator_ -= t.fixedDeltaTime;
-    RunFixedStep();
+    RunStep();
   }
-  t.time = frameEnd;
+  ++t.frameCount;
+  for (auto& m : modules_) m.module->Render();
+}
 
+void Runtime::RunStep() {
+  Time::State& t = Time::state();
+  // Input queued since the last step takes effect in this step, before its physics.
   for (auto& m : modules_) m.module->InputEvents();
+  RunFixedStep();
+  t.deltaTime = t.fixedDeltaTime;
   scene_->RunPendingStarts();
   scene_->CallUpdate();
   Sequences::RunStep(SequenceStep::Frame);
@@ -109,12 +117,11 @@ void Runtime::RunFrame(float unscaledDelta) {
   scene_->CallLateUpdate();
   for (auto& m : modules_) m.module->AfterAnimation();
   scene_->FlushDestroyed();
+  ++t.stepCount;
   if (sceneRequested_) {
     sceneRequested_ = false;
     LoadSceneNow(pendingScene_);
   }
-  ++t.frameCount;
-  for (auto& m : modules_) m.module->Render();
 }
 
 void Runtime::LoadScene(std::string templatePath) {

@@ -1,14 +1,18 @@
 #pragma once
-// The frame loop. One frame, in this order:
-//   1. fixed steps, as many as the elapsed time owes (at most maxFixedStepsPerFrame):
-//      FixedUpdate -> fixed-step sequences -> modules' fixed step (tweens, then physics and contacts,
-//      then the animators in the Fixed update mode, IK included); deferred destruction after each step
-//   2. modules' input and UI events
-//   3. Update -> frame sequences -> modules' frame step (tweens)
+// The frame loop. What happens never depends on the frame rate: the game advances in steps of
+// the fixed length, as many as the elapsed (scaled) time owes, at most maxFixedStepsPerFrame, and
+// a frame then draws once. A frame too short to owe a step only draws. One step, in this order:
+//   1. modules' input and UI events: everything queued since the last step (a press takes effect
+//      in the step in which it arrives, before that step's physics)
+//   2. the fixed part: FixedUpdate -> fixed-step sequences -> modules' fixed step (tweens, then
+//      physics and contacts, then the animators in the Fixed update mode, IK included);
+//      deferred destruction
+//   3. Update -> frame sequences -> modules' frame step (tweens, particles), with deltaTime the
+//      fixed step's length
 //   4. modules' animation pass (state machines, sampling, IK) of the other animators
 //   5. LateUpdate -> modules' after-animation pass
 //   6. deferred destruction, then the scene load if one was asked for
-//   7. modules' render (window mode only)
+// After the steps: modules' render (window mode only).
 //
 // Driven ragdolls: an animated copy whose pose a ragdoll's joints follow is evaluated in the Fixed
 // mode. Each fixed step then goes: FixedUpdate sets the joint targets from the pose evaluated at
@@ -69,9 +73,11 @@ class Runtime {
 
   Scene& scene() { return *scene_; }
 
-  // Advances the game by one frame that lasted `unscaledDelta` seconds.
+  // Advances the game by one frame that lasted `unscaledDelta` seconds of real (or simulated) time.
   void RunFrame(float unscaledDelta);
-  // One fixed step on its own (tests that step physics precisely).
+  // One whole step (input, fixed part, updates, animation), as a frame runs them.
+  void RunStep();
+  // The fixed part of a step on its own (tests that step physics precisely).
   void RunFixedStep();
 
   // Loads a scene template at the end of this frame; ReloadScene loads the current one again.
@@ -88,6 +94,8 @@ class Runtime {
   Event<bool>& pauseChanged() { return pauseChanged_; }
 
   int maxFixedStepsPerFrame = 10;
+  // Frames run no step past this one (a replay stops exactly where its level ended); below 0: none.
+  long long stepLimit = -1;
 
  private:
   struct Entry {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 #ifndef __EMSCRIPTEN__
@@ -13,6 +14,7 @@
 
 #include "engine/content/content_error.h"
 #include "engine/content/json_asset.h"
+#include "engine/core/bounded_file.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/render/stb_wrappers.h"
@@ -24,6 +26,9 @@ namespace engine {
 namespace {
 
 constexpr int kAtlasSize = 1024;
+// Font files are a few MB at most; a cache holds one atlas and at most 4096 glyph records.
+constexpr std::size_t kMaxFontBytes = std::size_t(32) << 20;
+constexpr std::size_t kMaxAtlasCacheBytes = std::size_t(kAtlasSize) * kAtlasSize + (std::size_t(1) << 20);
 
 #ifdef __EMSCRIPTEN__
 // The browser has no fontconfig: the page's data holds the fonts in kBundledFontFolder, named as
@@ -90,7 +95,7 @@ std::uint64_t AtlasCacheKey(const std::vector<unsigned char>& fontData) {
 std::string AtlasCacheFile(std::uint64_t key) {
   char name[40];
   std::snprintf(name, sizeof name, "font-%016llx.atlas", static_cast<unsigned long long>(key));
-  return DataFolder::Path() + "/cache/" + name;
+  return DataFolder::CachePath() + "/" + name;
 }
 
 template <class T>
@@ -111,30 +116,78 @@ std::shared_ptr<Font>& DefaultSlot() {
 
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::Load(const FontSettings& settings, std::string& error) {
-  std::string path;
+namespace {
+
+std::uint32_t Be32(const unsigned char* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// The rasteriser trusts the font's table directory: every table it names must lie inside the
+// file, or a few changed bytes make it read outside its buffer.
+bool TablesInside(const std::vector<unsigned char>& data) {
+  if (data.size() < 12) return false;
+  const std::size_t tables = std::size_t(data[4]) << 8 | data[5];
+  if (tables == 0 || 12 + tables * 16 > data.size()) return false;
+  for (std::size_t i = 0; i < tables; ++i) {
+    const unsigned char* record = data.data() + 12 + i * 16;
+    const std::uint64_t offset = Be32(record + 8), length = Be32(record + 12);
+    if (offset + length > data.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Font::ReadFile(const FontSettings& settings, std::string& path, std::vector<unsigned char>& data,
+                    stb::TrueTypeFont& tt, std::string& error) {
   if (!settings.file.empty()) {
     path = std::filesystem::path(settings.file).is_absolute() ? settings.file : Content::FullPath(settings.file);
   } else {
     path = FindFontFile(settings);
     if (path.empty()) {
       error = "no font matches \"" + settings.family + " " + settings.style + "\"";
-      return nullptr;
+      return false;
     }
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the font file \"" + path + "\"";
-    return nullptr;
+  // Only a regular file of bounded size: a font path naming /dev/zero or a pipe reads nothing.
+  std::string bytes, why;
+  if (!ReadRegularFile(path, kMaxFontBytes, bytes, why)) {
+    error = "cannot read the font file: " + why;
+    return false;
   }
-  std::shared_ptr<Font> font(new Font);
-  font->path_ = path;
-  font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  font->tt_ = std::make_unique<stb::TrueTypeFont>();
-  if (font->data_.empty() || !font->tt_->Init(font->data_.data())) {
+  data.assign(bytes.begin(), bytes.end());
+  if (!TablesInside(data) || !tt.Init(data.data())) {
     error = "\"" + path + "\" is not a TrueType font";
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+bool Font::Check(const FontSettings& settings, std::string& error) {
+  std::string path;
+  std::vector<unsigned char> data;
+  stb::TrueTypeFont tt;
+  if (!ReadFile(settings, path, data, tt, error)) return false;
+  // Every glyph the game starts with, read as the game reads it.
+  const float scale = tt.ScaleForEm(kPixelsPerEm);
+  for (int c = 32; c < 127; ++c) {
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    stb::TrueTypeFont::FreeSdf(tt.GlyphSdf(scale, tt.GlyphIndex(c), kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff));
+  }
+  return true;
+}
+
+void FontSettings::OnLoaded(ReadContext& ctx) {
+  // The checker reads the font itself, so that a font the game cannot read is listed before a
+  // window ever needs it.
+  std::string error;
+  if (ctx.validating && !Font::Check(*this, error)) ctx.ErrorText("a font file the game can read", error);
+}
+
+std::shared_ptr<Font> Font::Load(const FontSettings& settings, std::string& error) {
+  std::shared_ptr<Font> font(new Font);
+  font->tt_ = std::make_unique<stb::TrueTypeFont>();
+  if (!ReadFile(settings, font->path_, font->data_, *font->tt_, error)) return nullptr;
   int ascent = 0, descent = 0, gap = 0;
   font->tt_->VMetrics(&ascent, &descent, &gap);
   font->unitsToEm_ = 1.0f / float(font->tt_->UnitsPerEm());
@@ -171,8 +224,17 @@ std::shared_ptr<Font> Font::Default() {
 void Font::ClearDefault() { DefaultSlot().reset(); }
 
 bool Font::ReadAtlasCache(const std::string& file, std::uint64_t key) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
+  // Read like the save: a regular file of at most an atlas and its glyphs, without blocking.
+  std::string bytes, why;
+  switch (ReadBoundedFile(file, kMaxAtlasCacheBytes, bytes, why)) {
+    case FileRead::Read: break;
+    case FileRead::Missing: return false;
+    case FileRead::NotAFile:
+    case FileRead::Refused:
+      Log::Warning("FONT CACHE NOT READ: " + file + " is " + why + "; the font is rasterised again");
+      return false;
+  }
+  std::istringstream in(std::move(bytes));
   char magic[8];
   std::uint64_t storedKey = 0;
   std::int32_t shelf[3];

@@ -36,6 +36,8 @@ struct FontSettings {
     t.Field("style", &FontSettings::style);
     t.Field("file", &FontSettings::file);
   }
+  // While content is checked, reads the font the settings name (an error when it cannot).
+  void OnLoaded(ReadContext& ctx);
 };
 
 // Metrics in em units (multiply by the font size), y up from the baseline.
@@ -57,6 +59,9 @@ class Font {
   static std::shared_ptr<Font> Default();
   // Forgets the default (tests that switch content roots).
   static void ClearDefault();
+  // Reads the font the settings name and every glyph the game starts with, as Load does, without
+  // an atlas or its cache; false with `error` set when the game could not use it.
+  static bool Check(const FontSettings& settings, std::string& error);
 
   const std::string& path() const { return path_; }
   float ascent() const { return ascent_; }
@@ -75,6 +80,9 @@ class Font {
 
  private:
   Font() = default;
+  // Finds, reads and opens the font file the settings name.
+  static bool ReadFile(const FontSettings& settings, std::string& path, std::vector<unsigned char>& data,
+                       stb::TrueTypeFont& tt, std::string& error);
   bool Place(int w, int h, int& x, int& y);
   bool ReadAtlasCache(const std::string& file, std::uint64_t key);
   void WriteAtlasCache(const std::string& file, std::uint64_t key) const;

@@ -57,19 +57,20 @@ class Car : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("wheels", &Car::wheels);
-    t.Field("forwardSpeed", &Car::forwardSpeed);
+    t.Field("wheels", &Car::wheels).Doc("", "the wheel objects that spin as the car drives");
+    t.Field("forwardSpeed", &Car::forwardSpeed).Range(-1000, 1000).Doc("units per second squared", "the push that speeds the car up");
     t.Custom("forwardMaxSpeed", [](Car& car, const engine::json& j, engine::ReadContext& ctx) {
       return engine::ReadAtLeast(j, car.forwardMaxSpeed, 0.0f, true, "a speed of at least 0", ctx);
-    });
+    }).Doc("units per second", "the car's top speed; at least 0");
     t.Custom("distance", [](Car& car, const engine::json& j, engine::ReadContext& ctx) {
       return engine::ReadAtLeast(j, car.distance, 0.0f, true, "a distance of at least 0", ctx);
-    });
-    t.Custom("startDelay", &Car::ReadStartDelay);
+    }).Doc("units", "how far the car drives from its starting place before it freezes; at least 0");
+    t.Custom("startDelay", &Car::ReadStartDelay)
+        .Doc("seconds", "[shortest, longest] wait before each drive, 0 <= shortest <= longest; keep the shortest above 4");
     t.Writes("forwardMaxSpeed", &Car::forwardMaxSpeed);
     t.Writes("distance", &Car::distance);
     t.Writes("startDelay", &Car::startDelay);
-    t.Field("wheelsRotationCoeff", &Car::wheelsRotationCoeff);
+    t.Field("wheelsRotationCoeff", &Car::wheelsRotationCoeff).Doc("degrees per fixed step per unit of speed", "how fast the wheels spin");
   }
 
  private:

@@ -74,6 +74,7 @@ void GetUpBlender::SetRagdolled(bool value) {
 
   SetKinematic(true);
   ragdollingEndTime = engine::Time::time();
+  alignPending_ = true;
   _animator->SetEnabled(true);
   state_ = RagdollState::blendToAnim;
   for (BodyPart& part : bodyParts) {
@@ -125,7 +126,10 @@ void GetUpBlender::LateUpdate() {
   if (state_ != RagdollState::blendToAnim) return;
 
   const double now = engine::Time::time();
-  if (now <= ragdollingEndTime + animationToGetUpTransitionTime) AlignRootToRagdoll();
+  // The first pass after leaving the ragdoll always aligns: without it the animated pose would
+  // start wherever the root was left, far from where the body lies.
+  if (alignPending_ || now <= ragdollingEndTime + animationToGetUpTransitionTime) AlignRootToRagdoll();
+  alignPending_ = false;
 
   const float blend = std::clamp(
       1.0f - float(now - ragdollingEndTime - animationToGetUpTransitionTime) / ragdollToAnimationBlendTime, 0.0f, 1.0f);

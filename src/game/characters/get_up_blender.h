@@ -51,9 +51,9 @@ class GetUpBlender : public engine::Component {
   glm::vec3 ragdolledFeetPosition{0.0f};  // midpoint of the toes
   std::vector<BodyPart> bodyParts;        // every transform of the character, the root first
   std::array<engine::RaycastHit, 5> raycastGroundResults{};
-  // Ground, the blending probe's floor and ice.
-  static constexpr int raycastFloorMask =
-      engine::LayerMask::Of(8) | engine::LayerMask::Of(12) | engine::LayerMask::Of(13);
+  // Ground, the bed (a victim may land on the dropped bed), the blending probe's floor and ice.
+  static constexpr int raycastFloorMask = engine::LayerMask::Of(8) | engine::LayerMask::Of(9) |
+                                          engine::LayerMask::Of(12) | engine::LayerMask::Of(13);
 
   const std::vector<engine::Ref<engine::Rigidbody>>& rigidbodies() const { return rigidbodies_; }
 
@@ -78,6 +78,7 @@ class GetUpBlender : public engine::Component {
   void AlignRootToRagdoll();
 
   RagdollState state_ = RagdollState::ragdolled;
+  bool alignPending_ = false;
   std::vector<engine::Ref<engine::Rigidbody>> rigidbodies_;
   engine::Ref<engine::Animator> _animator;
 };

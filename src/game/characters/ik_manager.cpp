@@ -5,6 +5,7 @@
 #include "game/characters/player.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_settings.h"
+#include "game/effects/game_feel.h"
 
 using engine::AvatarIKGoal;
 
@@ -69,6 +70,10 @@ void IKManager::PlaceFootTarget(engine::Transform& foot, engine::Transform& targ
                                 float startY, AvatarIKGoal goal) {
   target.SetPosition(foot.position());
   const float lifted = 1.0f - _animator->GetFloat(onFloorCurve);
+  // A foot that comes down from the air is planted: a step is heard (and dust thrown) there.
+  float& wasLifted = footLifted_[goal == AvatarIKGoal::LeftFoot ? 0 : 1];
+  if (wasLifted > 0.5f && lifted <= 0.5f && GameFeel::Instance) GameFeel::Instance->OnFootPlant(foot.position());
+  wasLifted = lifted;
   _animator->SetIKPositionWeight(goal, lifted);
   _animator->SetIKRotationWeight(goal, lifted);
   const float stepTop = startY + GameplaySettings::Instance->legsStepHeight;

@@ -74,4 +74,6 @@ class IKManager : public engine::Component {
   LegsIKType currentLegsIKType_ = LegsIKType::NormalWalking;
   glm::vec3 leftLegPathStartLocalPos{0.0f};
   glm::vec3 rightLegPathStartLocalPos{0.0f};
+  // How far each foot (left, right) was lifted at the last placement, to see it land.
+  float footLifted_[2] = {0.0f, 0.0f};
 };

@@ -13,6 +13,7 @@
 #include "game/core/audio_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_settings.h"
+#include "game/effects/game_feel.h"
 #include "game/level/level_logic.h"
 
 bool Player::ReadRaycastBoxSize(Player& player, const engine::json& j, engine::ReadContext& ctx) {
@@ -163,11 +164,8 @@ void Player::CarCollision() {
   engine::DestroyJoint(*stabilazerJoint);  // the body falls free in the very next step
   if (_activeRagdollBehaviour) _activeRagdollBehaviour->CarCollision();
   if (auto* audio = AudioManager::Active()) audio->PlayCarHit(ragdollHips ? ragdollHips->position() : transform().position());
-  LevelLogic* level = LevelLogic::Instance.get();
-  if (!level) return;
-  if (level->_stratcher()) level->_stratcher()->CarCollision(*this);
-  if (level->finishLevelTween.IsSet()) return;  // another cause ends the level already
-  level->finishLevelTween = level->ScheduleFinish(1.5f, [] { return false; });
+  if (GameFeel::Instance) GameFeel::Instance->OnCarHit(ragdollHips ? ragdollHips->position() : transform().position());
+  if (LevelLogic::Instance) LevelLogic::Instance->PlayerHitByCar(*this);
 }
 
 BEDLAM_REGISTER_COMPONENT(Player);

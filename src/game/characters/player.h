@@ -95,6 +95,8 @@ class Player : public engine::Component {
   // The finish: the bed shake leans the bed with the gauge; once armed, the carrier swings the bed
   // and asks for the throw at the release point; after the throw it lets go and laughs.
   void PlayBedShakeAnimation();
+  // The level hands the gauge (0..1) to its carriers while it runs and once more when it ends.
+  void SetFinishGauge(float percent);
   void PlayerCanThrowVictim(std::function<void()> _throwVictimCallBack);
   void BedWasThrown();
 
@@ -130,6 +132,7 @@ class Player : public engine::Component {
   engine::Sequence _TurnAndLaugh();
 
   float walkAnimationPercent_ = 0.0f;
+  float finishGauge_ = 0.0f;  // as the level last handed it
 };
 
 template <>

@@ -23,6 +23,8 @@ void Player::PlayBedShakeAnimation() {
   bedShakeCoroutine = engine::Sequences::Start(_BedShake(), engine::SequenceStep::Fixed, &gameObject());
 }
 
+void Player::SetFinishGauge(float percent) { finishGauge_ = percent; }
+
 void Player::PlayerCanThrowVictim(std::function<void()> _throwVictimCallBack) {
   throwVictimCallBack = std::move(_throwVictimCallBack);
   playerCanThrowVictim = true;
@@ -36,7 +38,7 @@ engine::Sequence Player::_BedShake() {
   bool forward = false;
   float animPercent = 0.0f;
   while (true) {
-    const float p = LevelLogic::Instance ? LevelLogic::Instance->finishShkalaPercent() : 0.0f;
+    const float p = finishGauge_;
     if (!playerCanThrowVictim) {
       animPercent = p * 0.5f;
       if (bedShakeAnimator) bedShakeAnimator->Play(GameManager::HASH_ANIM_BedShakeRightAnimation, 0, animPercent);

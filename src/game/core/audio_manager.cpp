@@ -1,5 +1,6 @@
 #include "game/core/audio_manager.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/audio/audio_mixer.h"
@@ -11,9 +12,9 @@ AudioManager* AudioManager::Active() {
   return GameManager::Instance ? GameManager::Instance->audioManager() : nullptr;
 }
 
-void AudioManager::Play(const engine::AssetRef<engine::AudioClip>& clip, float volume) const {
+void AudioManager::Play(const engine::AssetRef<engine::AudioClip>& clip, float volume, float pitch) const {
   if (!SoundsON || !clip) return;
-  engine::AudioMixer::Play(clip.shared(), volume);
+  engine::AudioMixer::Play(clip.shared(), volume, pitch);
 }
 
 void AudioManager::GameOverSound(const glm::vec3& /*position*/) const {
@@ -30,7 +31,8 @@ void AudioManager::GameOverSound(const glm::vec3& /*position*/) const {
 }
 
 void AudioManager::PlayButtonPress() const { Play(buttonPress, 0.6f); }
-void AudioManager::PlayStep(const glm::vec3&) const { Play(step, 0.5f); }
+// Eight feet land many times a second: each step is quiet.
+void AudioManager::PlayStep(const glm::vec3&, float pitch) const { Play(step, 0.25f, pitch); }
 void AudioManager::PlayCarPassing(const glm::vec3&) const { Play(carPass, 0.5f); }
 void AudioManager::PlayCarHit(const glm::vec3&) const { Play(carHit); }
 void AudioManager::PlaySplash(const glm::vec3&) const { Play(splash); }
@@ -39,9 +41,26 @@ void AudioManager::PlayLaugh(const glm::vec3&) const { Play(laugh, 0.8f); }
 void AudioManager::PlayFright(const glm::vec3&) const { Play(fright, 0.8f); }
 void AudioManager::PlayLevelEnd(bool win) const { Play(win ? levelWon : levelLost, 0.8f); }
 
+void AudioManager::PlayWhoosh(const glm::vec3&) const { Play(whoosh, 0.8f); }
+float AudioManager::GaugeTickPitch(float gauge) { return 1.0f + std::clamp(gauge, 0.0f, 1.0f); }
+void AudioManager::PlayGaugeTick(float gauge) const { Play(gaugeTick, 0.6f, GaugeTickPitch(gauge)); }
+void AudioManager::PlaySnore(const glm::vec3&) const { Play(snore, 0.45f); }
+
+void AudioManager::ApplyLoops() const {
+  const bool on = SoundsON && MusicON;
+  engine::AudioMixer::SetLoop(engine::AudioMixer::kMusic, on ? music.shared() : nullptr, 0.22f);
+  engine::AudioMixer::SetLoop(engine::AudioMixer::kAmbience, on ? ambience.shared() : nullptr, 0.3f);
+}
+
 void AudioManager::SetSoundsOn(bool on) {
   SoundsON = on;
   if (!on) engine::AudioMixer::StopAll();
+  ApplyLoops();
+}
+
+void AudioManager::SetMusicOn(bool on) {
+  MusicON = on;
+  ApplyLoops();
 }
 
 bool AudioManager::ReadGameOver(AudioManager& self, const engine::json& j, engine::ReadContext& ctx) {

@@ -18,6 +18,9 @@ class AudioManager {
  public:
   // Copied from the player's saves (AudioOn) at every level start.
   bool SoundsON = true;
+  // The music and the ambience, a switch of their own beside the effects' one (the saves'
+  // MusicOff, copied at every level start). They play only while SoundsON is set too.
+  bool MusicON = true;
   // Content path of the game-over sound; empty when there is none. Content naming a file that
   // does not exist is an error at load.
   std::string gameOver;
@@ -32,6 +35,12 @@ class AudioManager {
   engine::AssetRef<engine::AudioClip> fright;
   engine::AssetRef<engine::AudioClip> levelWon;
   engine::AssetRef<engine::AudioClip> levelLost;
+  engine::AssetRef<engine::AudioClip> whoosh;
+  engine::AssetRef<engine::AudioClip> gaugeTick;
+  engine::AssetRef<engine::AudioClip> snore;
+  // Loops.
+  engine::AssetRef<engine::AudioClip> music;
+  engine::AssetRef<engine::AudioClip> ambience;
 
   static AudioManager* Active();
 
@@ -40,7 +49,8 @@ class AudioManager {
   void GameOverSound(const glm::vec3& position) const;
 
   void PlayButtonPress() const;
-  void PlayStep(const glm::vec3& position) const;
+  // `pitch` varies each foot's step a little.
+  void PlayStep(const glm::vec3& position, float pitch = 1.0f) const;
   void PlayCarPassing(const glm::vec3& position) const;
   void PlayCarHit(const glm::vec3& position) const;
   void PlaySplash(const glm::vec3& position) const;
@@ -48,6 +58,16 @@ class AudioManager {
   void PlayLaugh(const glm::vec3& position) const;
   void PlayFright(const glm::vec3& position) const;
   void PlayLevelEnd(bool win) const;
+  void PlayWhoosh(const glm::vec3& position) const;
+  // A tap on the finish gauge: the tick's pitch rises with the gauge (0..1) from 1 to 2.
+  void PlayGaugeTick(float gauge) const;
+  void PlaySnore(const glm::vec3& position) const;
+  static float GaugeTickPitch(float gauge);
+
+  // Starts the music and the ambience loops, or stops them, as the two switches say.
+  void ApplyLoops() const;
+  // The music switch: the loops stop or start at once.
+  void SetMusicOn(bool on);
 
   // The sound switch (the M key): silences what plays at once when turned off.
   void SetSoundsOn(bool on);
@@ -66,9 +86,14 @@ class AudioManager {
     t.Field("fright", &AudioManager::fright);
     t.Field("levelWon", &AudioManager::levelWon);
     t.Field("levelLost", &AudioManager::levelLost);
+    t.Field("whoosh", &AudioManager::whoosh);
+    t.Field("gaugeTick", &AudioManager::gaugeTick);
+    t.Field("snore", &AudioManager::snore);
+    t.Field("music", &AudioManager::music);
+    t.Field("ambience", &AudioManager::ambience);
   }
 
  private:
   static bool ReadGameOver(AudioManager& self, const engine::json& j, engine::ReadContext& ctx);
-  void Play(const engine::AssetRef<engine::AudioClip>& clip, float volume = 1.0f) const;
+  void Play(const engine::AssetRef<engine::AudioClip>& clip, float volume = 1.0f, float pitch = 1.0f) const;
 };

@@ -54,9 +54,10 @@ void GameManager::InitializeOtherSettings() {
   Instance = this;
   GameplaySettings::Instance = gameplaySettings.shared();
   if (audioManagerData) audioManagerData->SoundsON = playerSavesData->AudioOn;
+  if (audioManagerData) audioManagerData->MusicON = !playerSavesData->MusicOff;
   if (engine::GameObject* cameraObject = gameObject().scene().FindWithTag("MainCamera"))
     mainCamera = cameraObject->GetComponent<engine::Camera>();
-  engine::Haptics::SetActive(true);
+  engine::Haptics::SetActive(!playerSavesData->HapticsOff);
 }
 
 void GameManager::InitializeParticlePoolSystem() {
@@ -155,7 +156,10 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
   // A won standard level earns its reward before the finish screen counts it up and saves it.
   if (win && currentLevelProperties_.Type == LoadedLevelProperties::LevelType::Standard && UIManager::Instance)
     UIManager::Instance->AddEarnedCurrency(StandardLevelReward(currentLevelProperties_.currentLevelNumber));
-  if (showFinishUI && UIManager::Instance) UIManager::Instance->ShowFinishScreen();
+  if (UIManager::Instance) {
+    if (showFinishUI) UIManager::Instance->ShowFinishScreenAfterTheOutcome();
+    else UIManager::Instance->SaveEarnedCurrency();
+  }
   if (audioManagerData) audioManagerData->PlayLevelEnd(win);
   engine::Analytics::GameFinished(win, 0, std::to_string(currentLevelProperties_.currentLevelNumber));
   if (!playerSavesData || !GameplaySettings::Instance) return;  // a manager that never started a level

@@ -77,3 +77,14 @@ GameplaySettings::LevelList& GameplaySettings::GetRandomLevelsList() { return Dr
 GameplaySettings::LevelList& GameplaySettings::GetBonusLevelsList() { return DropEmptyEntries(BonusLevelsList); }
 
 BEDLAM_REGISTER_JSON_ASSET(GameplaySettings);
+
+bool GameplaySettings::ReadSpeedMinMax(GameplaySettings& settings, const engine::json& j, engine::ReadContext& ctx) {
+  glm::vec2 range{0.0f};
+  if (!engine::ReadValue(j, range, ctx)) return false;
+  if (!(range.x > 0.0f && range.x <= range.y)) {
+    ctx.Error("a speed range [lowest, highest] with 0 < lowest <= highest", j);
+    return false;
+  }
+  settings.speedMinMax = range;
+  return true;
+}

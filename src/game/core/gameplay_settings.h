@@ -13,6 +13,7 @@
 #include "engine/content/fields.h"
 #include "engine/content/template.h"
 #include "engine/core/curve.h"
+#include "engine/physics/physics_types.h"
 #include "game/core/debug_level_so.h"
 #include "game/core/scene_colors.h"
 
@@ -75,6 +76,10 @@ class GameplaySettings {
   glm::vec3 finishCameraOffset{0.0f};
   glm::vec3 finishCameraRotation{0.0f};   // world Euler angles, degrees
   engine::AssetRef<engine::Template> waterSplashFX;  // a particle-effect template; may be empty
+  // Dust thrown up where a car hits a carrier (through the particle pool), and where a foot lands
+  // in a fast run (one effect in world space that each landing restarts); either may be empty.
+  engine::AssetRef<engine::Template> carHitDustFX;
+  engine::AssetRef<engine::Template> footDustFX;
   std::vector<SceneColors> sceneColors;
   engine::AssetRef<DebugLevelSO> debugLevel;
   int bonusLevelEvery = 0;                // 0 or less: no bonus levels
@@ -98,35 +103,47 @@ class GameplaySettings {
   void OnLoaded(engine::ReadContext& ctx);
   // Drops one level template from all three lists (a level that could not be created).
   void DropLevel(const engine::Template& level);
+  // [lowest, highest] with 0 < lowest <= highest: a speed range the walk can keep.
+  static bool ReadSpeedMinMax(GameplaySettings& settings, const engine::json& j, engine::ReadContext& ctx);
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("controlType", &GameplaySettings::controlType);
-    t.Field("singleTapDelay", &GameplaySettings::singleTapDelay);
-    t.Field("ragdollStepForce", &GameplaySettings::ragdollStepForce);
-    t.Field("ragdollStepTime", &GameplaySettings::ragdollStepTime);
-    t.Field("speedIncrease", &GameplaySettings::speedIncrease);
-    t.Field("speedDecrease", &GameplaySettings::speedDecrease);
-    t.Field("speedMinMax", &GameplaySettings::speedMinMax);
-    t.Field("walkAnimationCurve", &GameplaySettings::walkAnimationCurve);
-    t.Field("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale);
-    t.Field("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale);
-    t.Field("legsStepHeight", &GameplaySettings::legsStepHeight);
-    t.Field("finishShkalaTime", &GameplaySettings::finishShkalaTime);
-    t.Field("finishShkalaDecreaseSpeed", &GameplaySettings::finishShkalaDecreaseSpeed);
-    t.Field("finishShkalaIncreaseSpeed", &GameplaySettings::finishShkalaIncreaseSpeed);
-    t.Field("finishShkalaIncreaseTime", &GameplaySettings::finishShkalaIncreaseTime);
-    t.Field("cameraOffset", &GameplaySettings::cameraOffset);
-    t.Field("cameraSpeed", &GameplaySettings::cameraSpeed);
-    t.Field("finishCameraOffset", &GameplaySettings::finishCameraOffset);
-    t.Field("finishCameraRotation", &GameplaySettings::finishCameraRotation);
-    t.Field("waterSplashFX", &GameplaySettings::waterSplashFX);
-    t.Field("sceneColors", &GameplaySettings::sceneColors);
-    t.Field("debugLevel", &GameplaySettings::debugLevel);
-    t.Field("bonusLevelEvery", &GameplaySettings::bonusLevelEvery);
-    t.Field("BonusLevelsList", &GameplaySettings::BonusLevelsList);
-    t.Field("MainLevelsList", &GameplaySettings::MainLevelsList);
-    t.Field("RandomLevelsList", &GameplaySettings::RandomLevelsList);
+    t.Field("controlType", &GameplaySettings::controlType).Doc("", "TapHold: hold to walk; TapHold_Plus_SingleTap: a short tap is also one step");
+    t.Field("singleTapDelay", &GameplaySettings::singleTapDelay).Doc("seconds", "a press shorter than this is a tap (one step) in the single-tap scheme");
+    t.Field("ragdollStepForce", &GameplaySettings::ragdollStepForce).Range(-10000, 10000).Doc("units per second", "the push of a carrier's legs over an obstacle in one step");
+    t.Field("ragdollStepTime", &GameplaySettings::ragdollStepTime).Doc("seconds", "how long one step lasts");
+    t.Field("speedIncrease", &GameplaySettings::speedIncrease).Doc("speed units per second", "how fast the walk speeds up while the button is held");
+    t.Field("speedDecrease", &GameplaySettings::speedDecrease).Doc("speed units per second", "how fast the walk slows down once the button is released");
+    t.Custom("speedMinMax", &GameplaySettings::ReadSpeedMinMax);
+    t.Writes("speedMinMax", &GameplaySettings::speedMinMax).Doc("speed units", "[lowest, highest] walk speed, 0 < lowest <= highest; the walk stops at the lowest");
+    t.Field("walkAnimationCurve", &GameplaySettings::walkAnimationCurve).Doc("", "an obstacle's top height -> the walk animation's blend target");
+    // A throw scale of 0 or less throws nothing, or backwards: never what a designer means.
+    t.Custom("victimRagdollThrowVelocityScale", [](GameplaySettings& g, const engine::json& j, engine::ReadContext& ctx) {
+      return engine::ReadAtLeast(j, g.victimRagdollThrowVelocityScale, 0.0f, false, "a scale above 0", ctx);
+    });
+    t.Writes("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale).Doc("", "the victim's throw velocity per unit of gauge; above 0");
+    t.Custom("bedThrowVelocityScale", [](GameplaySettings& g, const engine::json& j, engine::ReadContext& ctx) {
+      return engine::ReadAtLeast(j, g.bedThrowVelocityScale, 0.0f, false, "a scale above 0", ctx);
+    });
+    t.Writes("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale).Doc("", "the bed's swing velocity per unit of gauge; above 0");
+    t.Field("legsStepHeight", &GameplaySettings::legsStepHeight).Doc("units", "how high a foot lifts in a step");
+    t.Field("finishShkalaTime", &GameplaySettings::finishShkalaTime).Doc("seconds", "how long the finish gauge runs");
+    t.Field("finishShkalaDecreaseSpeed", &GameplaySettings::finishShkalaDecreaseSpeed).Doc("fraction per second", "how fast the gauge falls between taps");
+    t.Field("finishShkalaIncreaseSpeed", &GameplaySettings::finishShkalaIncreaseSpeed).Doc("fraction per second", "how fast the gauge rises after a tap");
+    t.Field("finishShkalaIncreaseTime", &GameplaySettings::finishShkalaIncreaseTime).Doc("seconds", "how long one tap keeps raising the gauge");
+    t.Field("cameraOffset", &GameplaySettings::cameraOffset).Doc("units", "the camera's place behind the bed while walking");
+    t.Field("cameraSpeed", &GameplaySettings::cameraSpeed).Doc("per second", "how fast the camera follows");
+    t.Field("finishCameraOffset", &GameplaySettings::finishCameraOffset).Doc("units", "the camera's place at the finish");
+    t.Field("finishCameraRotation", &GameplaySettings::finishCameraRotation).Doc("degrees", "the camera's world Euler angles at the finish");
+    t.Field("waterSplashFX", &GameplaySettings::waterSplashFX).Doc("", "the particle effect of a splash (a template); may be empty");
+    t.Field("carHitDustFX", &GameplaySettings::carHitDustFX).Doc("", "the particle effect of a car hit's dust (a template); may be empty");
+    t.Field("footDustFX", &GameplaySettings::footDustFX).Doc("", "the particle effect of the dust at a running foot (a template); may be empty");
+    t.Field("sceneColors", &GameplaySettings::sceneColors).Doc("", "the colour presets (fog and world colours) a level's colorSchemeIndex picks from");
+    t.Field("debugLevel", &GameplaySettings::debugLevel).Doc("", "the debug panel's level asset");
+    t.Field("bonusLevelEvery", &GameplaySettings::bonusLevelEvery).Doc("levels", "a bonus level after this many won standard levels; 0 or less: none");
+    t.Field("BonusLevelsList", &GameplaySettings::BonusLevelsList).Doc("", "the bonus levels, played in order, then at random");
+    t.Field("MainLevelsList", &GameplaySettings::MainLevelsList).Doc("", "the main levels, played in order");
+    t.Field("RandomLevelsList", &GameplaySettings::RandomLevelsList).Doc("", "the levels played at random once the main list is done");
   }
 };
 

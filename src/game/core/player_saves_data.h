@@ -21,6 +21,9 @@ struct PlayerSavesData {
   int Currency_Amount = 0;
   int Collected_Keys = 0;
   bool AudioOn = false;
+  // Off switches, so that a save written before they existed reads as music and vibration on.
+  bool MusicOff = false;
+  bool HapticsOff = false;
 
   // The record of a player who has not played yet.
   static PlayerSavesData CreateNewSavesData();
@@ -44,5 +47,7 @@ struct PlayerSavesData {
     t.Field("Currency_Amount", &PlayerSavesData::Currency_Amount);
     t.Field("Collected_Keys", &PlayerSavesData::Collected_Keys);
     t.Field("AudioOn", &PlayerSavesData::AudioOn);
+    t.Field("MusicOff", &PlayerSavesData::MusicOff);
+    t.Field("HapticsOff", &PlayerSavesData::HapticsOff);
   }
 };

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/bounded_file.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 
@@ -100,6 +101,23 @@ std::string ToFileText(const PlayerSavesData& data) {
   return writer.out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// A folder, a link or anything but a regular file where the temporary file goes (left by a
+// crash, an older version or a mistake) would fail every save: it is moved aside under a new
+// name, kept rather than removed, and the save goes on.
+void MoveAsideStaleTemporary(const fs::path& temp) {
+  std::error_code ec;
+  const auto status = fs::symlink_status(temp, ec);
+  if (ec || !fs::exists(status) || fs::is_regular_file(status)) return;
+  for (int n = 1; n <= 100; ++n) {
+    fs::path aside = temp;
+    aside += ".stale-" + std::to_string(n);
+    if (fs::exists(fs::symlink_status(aside, ec))) continue;
+    fs::rename(temp, aside, ec);
+    if (!ec) engine::Log::Info(temp.string() + " was in the way of the save and was moved to " + aside.string());
+    return;
+  }
+}
+
 // Writes the whole text to a temporary file in the target's folder and renames it over the
 // target; on any failure the target is untouched and the temporary file is removed.
 bool ReplaceFile(const fs::path& target, const std::string& text, std::string& why) {
@@ -111,6 +129,7 @@ bool ReplaceFile(const fs::path& target, const std::string& text, std::string& w
   }
   fs::path temp = target;
   temp += ".tmp";
+  MoveAsideStaleTemporary(temp);
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) {
     why = std::string("cannot create ") + temp.string() + ": " + std::strerror(errno);
@@ -133,56 +152,12 @@ bool ReplaceFile(const fs::path& target, const std::string& text, std::string& w
   return ok;
 }
 
-enum class ReadResult { Read, Missing, NotAFile, Refused };
+using ReadResult = engine::FileRead;
 
-// Reads the save file's whole text. Only a regular file of at most kMaxSaveBytes is read; the
-// file is opened without blocking, so a pipe put in its place cannot hold up the start.
+// Reads the save file's whole text: only a regular file of at most kMaxSaveBytes, opened without
+// blocking, so a pipe put in its place cannot hold up the start.
 ReadResult ReadSaveFile(const std::string& path, std::string& text, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return ReadResult::Missing;
-    why = std::strerror(errno);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      why = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
-      return ReadResult::NotAFile;
-    }
-    return ReadResult::Refused;
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    why = std::strerror(errno);
-    return ReadResult::Refused;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    why = S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a pipe" : "a device or another kind of file";
-    return ReadResult::NotAFile;
-  }
-  if (st.st_size > off_t(kMaxSaveBytes)) {
-    why = "larger than " + std::to_string(kMaxSaveBytes) + " bytes";
-    return ReadResult::Refused;
-  }
-  char buffer[4096];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      why = std::strerror(errno);
-      return ReadResult::Refused;
-    }
-    text.append(buffer, std::size_t(n));
-    // The file may grow while it is read: the limit holds for what is read, too.
-    if (text.size() > kMaxSaveBytes) {
-      why = "larger than " + std::to_string(kMaxSaveBytes) + " bytes";
-      return ReadResult::Refused;
-    }
-  }
-  return ReadResult::Read;
+  return engine::ReadBoundedFile(path, kMaxSaveBytes, text, why);
 }
 
 // "YYYYMMDD-HHMMSS" in UTC: names that sort in the order they were made.

@@ -33,6 +33,8 @@ class SaveSystem {
   // The game's data folder never changes during a run; tests that give every case its own data
   // folder call this after changing it.
   static void RefreshPath();
+  // Where the save file is (replays read and write it whole).
+  static const std::string& FilePath() { return Path(); }
 
   // How refused files are named beside the save, and how many of them are kept.
   static constexpr const char* kRefusedInfix = ".refused-";

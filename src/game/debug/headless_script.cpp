@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/input/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_module.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/dropdown.h"
@@ -113,25 +117,51 @@ bool Shown(const std::string& name) {
   return onCanvas;
 }
 
-constexpr std::pair<const char*, LevelLogic::CameraState> kPhases[] = {
-    {"Walk", LevelLogic::CameraState::Walk},
-    {"PlayersReachedFinish", LevelLogic::CameraState::PlayersReachedFinish},
-    {"VictimWasThrown", LevelLogic::CameraState::VictimWasThrown},
-    {"VictimEnteredWater", LevelLogic::CameraState::VictimEnteredWater},
-    {"VictimGotUp", LevelLogic::CameraState::VictimGotUp},
-};
+const LevelLogic::CameraState* PhaseNamed(const std::string& name) { return LevelLogic::PhaseNamed(name); }
 
-const LevelLogic::CameraState* PhaseNamed(const std::string& name) {
-  for (const auto& [phaseName, phase] : kPhases)
-    if (name == phaseName) return &phase;
-  return nullptr;
+// Every active object named `pattern` ("Name*": every name that begins with Name), in hierarchy order.
+void ObjectsNamed(const std::string& pattern, std::vector<engine::GameObject*>& out) {
+  const bool prefix = pattern.ends_with('*');
+  const std::string_view name = prefix ? std::string_view(pattern).substr(0, pattern.size() - 1) : pattern;
+  auto walk = [&](auto& self, engine::GameObject& object) -> void {
+    if (!object.activeInHierarchy()) return;
+    if (prefix ? object.name().starts_with(name) : object.name() == name) out.push_back(&object);
+    for (engine::Transform* child : object.transform().children()) self(self, child->gameObject());
+  };
+  if (engine::Scene* scene = engine::Scene::Active())
+    for (engine::GameObject* root : scene->roots()) walk(walk, *root);
 }
 
-const char* PhaseName(LevelLogic::CameraState phase) {
-  for (const auto& [phaseName, value] : kPhases)
-    if (value == phase) return phaseName;
-  return "?";
+// Empty when the object is drawn (an enabled mesh renderer at or below it) and the middle of what
+// is drawn lies inside the main camera's view; otherwise why not.
+std::string WhyNotOnScreen(engine::GameObject& object) {
+  std::vector<engine::MeshRenderer*> renderers;
+  object.GetComponentsInChildren(renderers);
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  bool drawn = false;
+  for (const engine::MeshRenderer* r : renderers) {
+    if (!r->isActiveAndEnabled()) continue;
+    glm::vec3 a, b;
+    r->WorldBounds(a, b);
+    lo = glm::min(lo, a);
+    hi = glm::max(hi, b);
+    drawn = true;
+  }
+  if (!drawn) return "is not drawn";
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return "has no camera to be seen by";
+  const glm::vec3 middle = 0.5f * (lo + hi);
+  const glm::vec3 p = camera->WorldToScreenPoint(middle);
+  if (p.z <= 0.0f || p.x < 0.0f || p.y < 0.0f || p.x > float(engine::Screen::width()) || p.y > float(engine::Screen::height())) {
+    char where[160];
+    std::snprintf(where, sizeof where, "is outside the view: its middle (%.2f, %.2f, %.2f) is at screen (%.0f, %.0f), %s",
+                  middle.x, middle.y, middle.z, p.x, p.y, p.z <= 0.0f ? "behind the camera" : "off the screen");
+    return where;
+  }
+  return "";
 }
+
+const char* PhaseName(LevelLogic::CameraState phase) { return LevelLogic::PhaseName(phase); }
 
 }  // namespace
 
@@ -218,6 +248,15 @@ std::optional<HeadlessScript> HeadlessScript::Parse(const std::string& text, std
       c.kind = ScriptCommand::Kind::ExpectPhase;
       c.name = w[1];
       if (!PhaseNamed(c.name)) return bad("no level phase is called that");
+    } else if (verb == "wait-for-phase" && (w.size() == 2 || w.size() == 3)) {
+      c.kind = ScriptCommand::Kind::WaitForPhase;
+      c.name = w[1];
+      c.number = 10.0;
+      if (!PhaseNamed(c.name)) return bad("no level phase is called that");
+      if (w.size() == 3 && !Number(w[2], c.number)) return bad("a wait-for-phase limit is a number of seconds");
+    } else if (verb == "expect-on-screen" && w.size() == 2) {
+      c.kind = ScriptCommand::Kind::ExpectOnScreen;
+      c.name = w[1];
     } else if (verb == "screenshot" && w.size() == 2) {
       c.kind = ScriptCommand::Kind::Screenshot;
       c.name = w[1];
@@ -271,11 +310,12 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
   using Kind = ScriptCommand::Kind;
   switch (c.kind) {
     case Kind::WaitFrames:
+      // Drawn frames, counted by the frames' clock, whether the script runs once a frame or once a step.
       if (!waiting_) {
         waiting_ = true;
-        framesLeft_ = int(c.number);
+        waitStartFrame_ = engine::Time::frameCount();
       }
-      return framesLeft_-- <= 0;
+      return engine::Time::frameCount() - waitStartFrame_ >= int(c.number);
     case Kind::WaitSeconds:
       BeginWait(c.number);
       return engine::Time::time() + 1e-9 >= waitEnd_;
@@ -427,6 +467,29 @@ bool HeadlessScript::Run(const ScriptCommand& c) {
         Fail(c, "\"" + c.name + "\" is filled to " + std::to_string(image->fillAmount) + ", not within [" +
                     std::to_string(c.number) + ", " + std::to_string(c.upper) + "]");
         return false;
+      }
+      return true;
+    }
+    case Kind::WaitForPhase:
+      BeginWait(c.number);
+      if (LevelLogic::Instance && LevelLogic::Instance->CurrentCameraState == *PhaseNamed(c.name)) return true;
+      if (engine::Time::time() >= waitEnd_)
+        Fail(c, std::string("the level never reached phase ") + c.name + " (it is in " +
+                    (LevelLogic::Instance ? PhaseName(LevelLogic::Instance->CurrentCameraState) : "no level") + ")");
+      return false;
+    case Kind::ExpectOnScreen: {
+      std::vector<engine::GameObject*> objects;
+      ObjectsNamed(c.name, objects);
+      if (objects.empty()) {
+        Fail(c, "no active object \"" + c.name + "\"");
+        return false;
+      }
+      for (engine::GameObject* object : objects) {
+        const std::string why = WhyNotOnScreen(*object);
+        if (!why.empty()) {
+          Fail(c, "\"" + object->name() + "\" " + why);
+          return false;
+        }
       }
       return true;
     }

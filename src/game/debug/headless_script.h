@@ -20,6 +20,9 @@
 //   expect-fill Object MIN MAX            the fill amount of the object's image lies in [MIN, MAX]
 //   expect-phase Phase                    the level's phase (Walk, PlayersReachedFinish, VictimWasThrown,
 //                                         VictimEnteredWater, VictimGotUp)
+//   wait-for-phase Phase [S]              wait (at most S seconds, default 10) until the level is in that phase
+//   expect-on-screen Object               the object (every active object so named; "Name*" for every
+//                                         name that begins so) is drawn and its middle inside the view
 //   screenshot FILE.png                   write the next rendered frame (window or offscreen mode)
 //   log text                              write a line to the log
 //
@@ -34,7 +37,8 @@
 struct ScriptCommand {
   enum class Kind {
     WaitFrames, WaitSeconds, Press, Release, Tap, WaitFor, WaitForReload, Finish, ExpectText, ExpectLevel,
-    ExpectPreset, Choose, Type, Key, Screenshot, Log, WaitForShown, ExpectFill, ExpectPhase
+    ExpectPreset, Choose, Type, Key, Screenshot, Log, WaitForShown, ExpectFill, ExpectPhase, WaitForPhase,
+    ExpectOnScreen
   };
   Kind kind;
   std::string name;   // button or object name, template name, log text
@@ -53,7 +57,8 @@ class HeadlessScript {
   static std::optional<HeadlessScript> Parse(const std::string& text, std::string& error);
   static std::optional<HeadlessScript> Load(const std::string& path, std::string& error);
 
-  // Runs commands until one has to wait for later frames; call once before every frame.
+  // Runs commands until one has to wait; call once before every frame, or (as the game does, so
+  // that a wait in seconds ends on the very step it names) at the start of every step.
   void BeforeFrame();
   bool done() const { return next_ >= commands_.size() || failed(); }
   bool failed() const { return !failure_.empty(); }
@@ -73,6 +78,7 @@ class HeadlessScript {
   // Progress of the current wait.
   bool waiting_ = false;
   int framesLeft_ = 0;
+  int waitStartFrame_ = 0;
   double waitEnd_ = 0.0;
   int sceneLoads_ = 0;
   std::string failure_;

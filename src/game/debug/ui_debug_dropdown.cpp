@@ -89,6 +89,9 @@ void UI_DebugDropdown::SaveValueToSavesData() {
       if (k <= mainCount) {
         saves->Completed_Standard_Levels_Count = k - 1;
         saves->Current_Level_Index = k - 1;
+        // The chosen level starts afresh with its own colours, not those kept for the level left.
+        saves->Color_Preset_Selected = false;
+        saves->Previous_Color_Preset_Index = -1;
       } else {
         saves->Standard_Levels_Completed_After_Bonus = settings->bonusLevelEvery;
         saves->Completed_Bonus_Levels_Count = k - mainCount - 1;
@@ -97,6 +100,8 @@ void UI_DebugDropdown::SaveValueToSavesData() {
     }
     case DebugValues::ColorScheme:
       saves->Current_Color_Preset_Index = k - 1;
+      // Kept for the next level even when the level row chose a new one in the same save.
+      saves->Color_Preset_Selected = true;
       break;
     case DebugValues::KeysAmount:
       saves->Collected_Keys = k - 1;

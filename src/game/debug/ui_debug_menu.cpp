@@ -2,6 +2,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/game_object.h"
+#include "engine/input/game_keys.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
@@ -41,6 +42,8 @@ void UI_DebugMenu::SaveChangesButtonWasPressed() {
   CloseDebugPanel();
   onChangesSaved.Invoke();
 }
+
+void UI_DebugMenu::KeepReplayButtonWasPressed() { engine::GameKeys::keepReplay().Invoke(); }
 
 void UI_DebugMenu::ResetButtonWasPressed() {
   SaveSystem::DeleteSaves();

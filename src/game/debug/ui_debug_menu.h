@@ -48,6 +48,8 @@ class UI_DebugMenu : public engine::Component {
   void CloseDebugPanel();
   void SaveChangesButtonWasPressed();
   void ResetButtonWasPressed();
+  // Keeps the replay of the level being played under a name of its own, as the K key does.
+  void KeepReplayButtonWasPressed();
 
   // What the rows call on Instance.
   void ValueWasChanges(engine::Text& valueName, engine::GameObject& cancelButton);
@@ -63,6 +65,7 @@ class UI_DebugMenu : public engine::Component {
     t.Method("CloseDebugPanel", &UI_DebugMenu::CloseDebugPanel);
     t.Method("SaveChangesButtonWasPressed", &UI_DebugMenu::SaveChangesButtonWasPressed);
     t.Method("ResetButtonWasPressed", &UI_DebugMenu::ResetButtonWasPressed);
+    t.Method("KeepReplayButtonWasPressed", &UI_DebugMenu::KeepReplayButtonWasPressed);
   }
 
  private:

@@ -3,6 +3,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/game_object.h"
 #include "engine/input/game_keys.h"
+#include "game/debug/development_start.h"
 #include "game/debug/ui_debug_menu.h"
 
 bool UI_DebugPanelSwitch::isOpen() const { return panel && panel->activeSelf(); }
@@ -27,9 +28,15 @@ void UI_DebugPanelSwitch::TogglePanel() {
 }
 
 void UI_DebugPanelSwitch::OnEnable() {
-  keyListener_ = engine::GameKeys::debugPanel().AddListener([this] { TogglePanel(); });
+  // The corner button and F1 are for testers: a player's game has neither.
+  if (button) button->SetActive(DevelopmentStart::enabled);
+  if (DevelopmentStart::enabled)
+    keyListener_ = engine::GameKeys::debugPanel().AddListener([this] { TogglePanel(); });
 }
 
-void UI_DebugPanelSwitch::OnDisable() { engine::GameKeys::debugPanel().RemoveListener(keyListener_); }
+void UI_DebugPanelSwitch::OnDisable() {
+  if (keyListener_) engine::GameKeys::debugPanel().RemoveListener(keyListener_);
+  keyListener_ = 0;
+}
 
 BEDLAM_REGISTER_COMPONENT(UI_DebugPanelSwitch);

@@ -1,7 +1,8 @@
 #pragma once
 // Shows and hides the debug panel: F1 and the small corner button open it, its close, save and
 // reset buttons hide it (bound in the UI template after the panel's own operations). Opening runs
-// the panel's OpenDebugPanel; hiding only hides, the bound operations close the rows.
+// the panel's OpenDebugPanel; hiding only hides, the bound operations close the rows. The button
+// shows and F1 works only in a development start (DevelopmentStart).
 #include <cstdint>
 
 #include "engine/content/fields.h"
@@ -13,6 +14,7 @@ class UI_DebugPanelSwitch : public engine::Component {
  public:
   engine::Ref<engine::GameObject> panel;
   engine::Ref<UI_DebugMenu> menu;
+  engine::Ref<engine::GameObject> button;  // the corner button that opens the panel
 
   bool isOpen() const;
   void ShowPanel();
@@ -27,6 +29,7 @@ class UI_DebugPanelSwitch : public engine::Component {
   static void Fields(Table& t) {
     t.Field("panel", &UI_DebugPanelSwitch::panel);
     t.Field("menu", &UI_DebugPanelSwitch::menu);
+    t.Field("button", &UI_DebugPanelSwitch::button);
     t.Method("ShowPanel", &UI_DebugPanelSwitch::ShowPanel);
     t.Method("HidePanel", &UI_DebugPanelSwitch::HidePanel);
     t.Method("TogglePanel", &UI_DebugPanelSwitch::TogglePanel);

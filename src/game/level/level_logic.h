@@ -3,7 +3,12 @@
 // publishes itself as LevelLogic::Instance and finds the level's carriers, bystanders, bed,
 // victim, cars and finish line, so the rest of the game reaches them through it. The five input
 // operations do nothing here; the standard level gives them its rules.
+//
+// The level is the one owner of its phase and its outcome: carriers and the victim report what
+// happens to them (a car hit, getting up), and every cause that ends the level goes through
+// EndLevel, where the first cause wins.
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -35,9 +40,24 @@ class LevelLogic : public engine::Component {
   // The level of the current scene.
   static inline engine::Ref<LevelLogic> Instance;
 
-  CameraState CurrentCameraState = CameraState::Walk;
+  // The phases' names, as scripts and replays write them; null for a name that is none.
+  static const char* PhaseName(CameraState phase);
+  static const CameraState* PhaseNamed(std::string_view name);
+
+  // What ended the level.
+  enum class FinishCause { None, Throw, VictimFell, VictimInWater, CarHit, PartyOver };
+  // How the outcome is decided when its call fires: a win only when the victim's hips have
+  // touched water by then, or fixed.
+  enum class Outcome { Lose, Win, WaterDecides };
+
+  // The phase, written by the level alone.
+  const CameraState& CurrentCameraState = phase_;
   // The pending delayed call that will record the outcome; the first cause to end the level sets it.
-  engine::Tween finishLevelTween;
+  const engine::Tween& finishLevelTween = finishLevelTween_;
+  FinishCause finishCause() const { return finishCause_; }
+  bool victimTouchedWater() const { return victimTouchedWater_; }
+  // Whether the outcome has been given to the game manager.
+  bool outcomeRecorded() const { return outcomeRecorded_; }
 
   const std::vector<engine::Ref<Player>>& players() const { return players_; }
   const std::vector<engine::Ref<Spectator>>& spectators() const { return spectators_; }
@@ -46,9 +66,20 @@ class LevelLogic : public engine::Component {
   // The finish gauge, 0..1.
   float finishShkalaPercent() const { return finishShkalaPercent_; }
 
-  // A delayed call on the fixed step that records the outcome, `win()` read when it fires. It is
-  // linked to the level: a scene reloaded before it fires leaves the next level alone.
-  engine::Tween ScheduleFinish(float seconds, std::function<bool()> win);
+  // Ends the level: the outcome is recorded `seconds` later by a delayed call on the fixed step,
+  // linked to the level (a scene reloaded before it fires leaves the next level alone). Only the
+  // first cause counts; false when another cause already ends the level.
+  bool EndLevel(FinishCause cause, float seconds, Outcome outcome);
+  // A restart asked for while an outcome is pending: a decided outcome (a car hit, a victim in
+  // the water) is recorded at once and `restart` runs; an undecided one (a victim in flight) is
+  // recorded when its call fires, and `restart` runs then. Without a pending outcome it runs now.
+  void FinishBeforeRestart(std::function<void()> restart);
+
+  // Reports to the level.
+  // A car knocked a carrier down: the bed drops from its hands and the level is lost.
+  void PlayerHitByCar(Player& player);
+  // The victim stood up angry on the ground.
+  void VictimGotUp();
 
   virtual void PlayerSkippedMainMenu() {}
   virtual void GameplayButtonDown() {}
@@ -65,11 +96,24 @@ class LevelLogic : public engine::Component {
   }
 
  protected:
+  void SetPhase(CameraState phase) { phase_ = phase; }
+  void SetVictimTouchedWater() { victimTouchedWater_ = true; }
+  bool OutcomeNow() const;
+
   std::vector<engine::Ref<Car>> cars;
   engine::Ref<engine::Transform> finishTransform;
   float finishShkalaPercent_ = 0.0f;
 
  private:
+  void RecordOutcome(bool showFinishUI);
+
+  CameraState phase_ = CameraState::Walk;
+  engine::Tween finishLevelTween_;
+  FinishCause finishCause_ = FinishCause::None;
+  Outcome outcome_ = Outcome::Lose;
+  bool victimTouchedWater_ = false;
+  bool outcomeRecorded_ = false;
+  std::function<void()> restartAfterOutcome_;
   std::vector<engine::Ref<Player>> players_;
   std::vector<engine::Ref<Spectator>> spectators_;
   engine::Ref<Stratcher> stratcher_;

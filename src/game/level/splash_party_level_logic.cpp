@@ -82,7 +82,7 @@ void SplashPartyLevelLogic::EndParty() {
   engine::Log::Info("splash party: " + std::to_string(taps_) + " taps, average gauge " +
                     std::to_string(averageGauge()) + ", reward " + std::to_string(reward_));
   // A bonus level counts as done whatever the outcome says.
-  if (!finishLevelTween.IsSet()) finishLevelTween = ScheduleFinish(kFinishDelaySeconds, [] { return true; });
+  EndLevel(FinishCause::PartyOver, kFinishDelaySeconds, Outcome::Win);
 }
 
 BEDLAM_REGISTER_COMPONENT(SplashPartyLevelLogic);

@@ -53,7 +53,12 @@ void StandardLevelLogic::MoveCamera(const glm::vec3& targetPosition) {
 void StandardLevelLogic::TurnPivotTowardsVictim() {
   if (!mainCameraParentTransform_ || !_victim() || !_victim()->_victimRagdollHips) return;
   engine::Transform& pivot = *mainCameraParentTransform_;
-  const glm::vec3 hips = _victim()->_victimRagdollHips->position();
+  glm::vec3 hips = _victim()->_victimRagdollHips->position();
+  // A flying body covers well under a metre in one step; a target that jumps farther (a bone
+  // moved by the get-up's alignment, a body put to rest elsewhere) is not followed.
+  if (hasPivotTarget_ && glm::distance(hips, pivotTarget_) > kMaxPivotTargetJump) hips = pivotTarget_;
+  pivotTarget_ = hips;
+  hasPivotTarget_ = true;
   const glm::vec3 d = glm::vec3(hips.x, pivot.position().y, hips.z) - pivot.position();
   if (glm::dot(d, d) < 1e-8f) return;
   const glm::quat wanted = engine::LookRotation(d);  // along d (horizontal), world up

@@ -11,6 +11,7 @@
 #include "game/victim/victim.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_settings.h"
+#include "game/effects/game_feel.h"
 #include "game/level/standard_level_logic.h"
 #include "game/ui/ui_gameplay_screen.h"
 
@@ -40,6 +41,8 @@ engine::Sequence StandardLevelLogic::_FinishShkala() {
   float t = 0.0f;
   while (t < settings.finishShkalaTime && finishShkalaPercent_ < 1.0f) {
     if (auto* screen = GameplayScreen()) screen->SetFinishindicatorPercent(finishShkalaPercent_);
+    for (auto& player : players())
+      if (player) player->SetFinishGauge(finishShkalaPercent_);
     const float dt = engine::Time::deltaTime();
     t += dt;
     finishShkalaPercent_ = std::clamp(finishShkalaPercent_ - settings.finishShkalaDecreaseSpeed * dt, 0.0f, 1.0f);
@@ -47,14 +50,19 @@ engine::Sequence StandardLevelLogic::_FinishShkala() {
   }
   if (auto* screen = GameplayScreen()) screen->TurnOffFinishShkala();
   for (auto& player : players())
-    if (player) player->PlayerCanThrowVictim([this] { ThrowVictim(); });
+    if (player) {
+      player->SetFinishGauge(finishShkalaPercent_);
+      player->PlayerCanThrowVictim([this] { ThrowVictim(); });
+    }
 }
 
 engine::Sequence StandardLevelLogic::_IncreaseFinishIndicator() {
   const GameplaySettings& settings = *GameplaySettings::Instance;
   float t = 0.0f;
   while (t < settings.finishShkalaIncreaseTime) {
-    const float dt = engine::Time::deltaTime();
+    // The last step counts only the part of it that is left: every tap adds exactly
+    // finishShkalaIncreaseSpeed x finishShkalaIncreaseTime, whatever the step's length.
+    const float dt = std::min(engine::Time::deltaTime(), settings.finishShkalaIncreaseTime - t);
     t += dt;
     finishShkalaPercent_ = std::clamp(finishShkalaPercent_ + settings.finishShkalaIncreaseSpeed * dt, 0.0f, 1.0f);
     co_await engine::NextStep();
@@ -62,21 +70,25 @@ engine::Sequence StandardLevelLogic::_IncreaseFinishIndicator() {
 }
 
 void StandardLevelLogic::OnFinishGaugePress() {
-  if (GameManager::Instance && GameManager::Instance->currentControlState == GameManager::ControlState::TapOn)
+  if (GameManager::Instance && GameManager::Instance->currentControlState == GameManager::ControlState::TapOn) {
     engine::Sequences::Start(_IncreaseFinishIndicator(), engine::SequenceStep::Frame, &gameObject());
+    if (GameFeel::Instance) GameFeel::Instance->OnGaugeTap(finishShkalaPercent_);
+    if (auto* screen = GameplayScreen()) screen->PopFinishShkala();
+  }
 }
 
 void StandardLevelLogic::ThrowVictim() {
   if (victimWasThrown_) return;
   victimWasThrown_ = true;
-  CurrentCameraState = CameraState::VictimWasThrown;
+  SetPhase(CameraState::VictimWasThrown);
   if (_stratcher()) _stratcher()->DestroyHandsJoints();
   if (_victim()) _victim()->ThrowVictim();
+  if (GameFeel::Instance) GameFeel::Instance->OnThrow();
   engine::Tweens::DelayedCall(0.7f, [this] {
     for (auto& player : players())
       if (player) player->BedWasThrown();
   }, engine::TweenStep::Fixed).SetLink(gameObject());
-  if (!finishLevelTween.IsSet()) finishLevelTween = ScheduleFinish(2.0f, [this] { return victimCollidedWithWater_; });
+  EndLevel(FinishCause::Throw, 2.0f, Outcome::WaterDecides);
   GiveCameraToPivot();
 }
 
@@ -87,15 +99,22 @@ void StandardLevelLogic::VictimCollidedWithGround() {
   if (auto* screen = GameplayScreen()) screen->DisableGameplayButton();
   if (!victimWasThrown_) GameplayButtonDown();
   GameplayButtonUp();
-  if (!finishLevelTween.IsSet()) finishLevelTween = ScheduleFinish(1.0f, [this] { return victimCollidedWithWater_; });
+  EndLevel(FinishCause::VictimFell, 1.0f, Outcome::WaterDecides);
 }
 
 void StandardLevelLogic::VictimCollidedWithWater() {
+  if (victimCollidedWithWater_) return;
   victimCollidedWithWater_ = true;
-  engine::Tweens::DelayedCall(1.0f, [this] { CurrentCameraState = CameraState::VictimEnteredWater; },
-                              engine::TweenStep::Fixed)
+  SetVictimTouchedWater();
+  engine::Tweens::DelayedCall(1.0f, [this] { SetPhase(CameraState::VictimEnteredWater); }, engine::TweenStep::Fixed)
       .SetLink(gameObject());
   if (_victim()) _victim()->OnWaterEnter();
-  if (!victimWasThrown_) GameplayButtonDown();
+  if (!victimWasThrown_) {
+    // Fallen from the bed into water before the throw: the run is over, as after a fall onto the
+    // ground (after a throw, the throw's own call decides).
+    if (auto* screen = GameplayScreen()) screen->DisableGameplayButton();
+    GameplayButtonDown();
+  }
   GameplayButtonUp();
+  EndLevel(FinishCause::VictimInWater, 1.0f, Outcome::WaterDecides);
 }

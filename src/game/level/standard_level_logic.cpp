@@ -117,7 +117,7 @@ float StandardLevelLogic::Progress() const {
 }
 
 void StandardLevelLogic::PlayersReachedFinish() {
-  CurrentCameraState = CameraState::PlayersReachedFinish;
+  SetPhase(CameraState::PlayersReachedFinish);
   if (GameManager::Instance) GameManager::Instance->currentControlState = GameManager::ControlState::TapOff;
   if (mainCameraTransform)
     engine::Tweens::Rotate(*mainCameraTransform, GameplaySettings::Instance->finishCameraRotation, 0.7f)

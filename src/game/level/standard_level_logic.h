@@ -82,4 +82,8 @@ class StandardLevelLogic : public LevelLogic {
   double tapDownTime = 0.0;
   engine::Tween singleTapTween;
   float startBedZPos_ = 0.0f;
+  // The victim's hips as the camera's pivot last turned towards them.
+  static constexpr float kMaxPivotTargetJump = 2.0f;
+  glm::vec3 pivotTarget_{0.0f};
+  bool hasPivotTarget_ = false;
 };

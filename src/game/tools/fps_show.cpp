@@ -7,6 +7,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/time.h"
 #include "engine/input/screen.h"
+#include "game/debug/development_start.h"
 
 void FPSShow::Awake() {
   w = engine::Screen::width();
@@ -20,7 +21,8 @@ void FPSShow::Awake() {
 void FPSShow::Update() { deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * 0.1f; }
 
 void FPSShow::LateUpdate() {
-  if (deltaTime <= 0.0f) return;
+  // A figure for developers: a player's game never shows it.
+  if (!DevelopmentStart::enabled || deltaTime <= 0.0f) return;
   engine::Gui::Label(rect, fmt::format("{} fps", std::lround(1.0f / deltaTime)), style);
 }
 

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "engine/content/content_error.h"
+#include "engine/content/fields.h"
+#include "engine/core/bounded_file.h"
 #include "engine/content/template.h"
 #include "engine/content/template_writer.h"
 #include "engine/core/game_object.h"
@@ -22,6 +24,7 @@
 #include "engine/render/mesh.h"
 #include "game/tools/ragdoll_copy_past.h"
 #include "game/tools/set_mesh_edge_position.h"
+#include "engine/content/content_reference.h"
 #include "game/tools/set_pivot_center_of_mesh.h"
 
 namespace {
@@ -40,6 +43,8 @@ const char* kUsage =
     "                                       so its bounds are centred on its origin; writes the model\n"
     "  edge-position TEMPLATE.json PATH Up|Down Left|Center|Right\n"
     "                                       put the object at PATH on that edge of its parent's bounds\n"
+    "  content-reference -o FOLDER          write the content reference of every component and asset\n"
+    "                                       type (content-reference.md, content.schema.json)\n"
     "\n"
     "A written template is flat: copies of other templates come out expanded.\n";
 
@@ -76,26 +81,31 @@ std::optional<Arguments> Split(const std::vector<std::string>& args, std::string
 
 // A template file's objects, built with nothing run; null after printing the errors.
 engine::GameObject* Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "bedlam tool: cannot read %s\n", path.c_str());
+  // A regular file only (a folder is said to be one, not reported as bad JSON), read with the
+  // content's own limits.
+  std::string text, error;
+  if (!engine::ReadRegularFile(path, engine::kMaxContentFileBytes, text, error)) {
+    std::fprintf(stderr, "bedlam tool: cannot read %s\n", error.c_str());
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::vector<engine::ContentError> errors;
   engine::ReadContext ctx(errors, path);
   engine::json tree;
-  try {
-    tree = engine::json::parse(text.str());
-  } catch (const engine::json::parse_error& e) {
-    std::fprintf(stderr, "bedlam tool: %s: %s\n", path.c_str(), e.what());
+  if (!engine::ParseJsonText(text, tree, ctx)) {
+    for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.Message().c_str());
     return nullptr;
   }
   auto source = engine::Template::FromJson(std::move(tree), path, ctx);
   engine::GameObject* root = errors.empty() ? engine::BuildInert(*source, ctx) : nullptr;
   for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.Message().c_str());
   return errors.empty() ? root : nullptr;
+}
+
+// The written file keeps the permissions of the file it replaces (a read-only file stays so).
+void KeepMode(const std::string& target, const std::string& temporary) {
+  std::error_code ec;
+  const auto perms = std::filesystem::status(target, ec).permissions();
+  if (!ec && std::filesystem::is_regular_file(target, ec)) std::filesystem::permissions(temporary, perms, ec);
 }
 
 int Write(const engine::GameObject& root, const std::string& path) {
@@ -111,6 +121,7 @@ int Write(const engine::GameObject& root, const std::string& path) {
       return 1;
     }
   }
+  KeepMode(path, temporary);
   // Renamed over the old file only once complete, so an in-place run never leaves half a file.
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::fprintf(stderr, "bedlam tool: cannot write %s\n", path.c_str());
@@ -129,6 +140,28 @@ T& MakeTool(engine::GameObject& on) {
   T& tool = on.AddComponent<T>();
   scene.CancelCreation();
   return tool;
+}
+
+// The content reference, generated from the field tables, into a folder (docs/ in the repository).
+int WriteContentReference(const std::vector<std::string>& args) {
+  if (args.size() != 3 || args[1] != "-o") {
+    std::fprintf(stderr, "bedlam tool: content-reference -o FOLDER\n");
+    return 2;
+  }
+  const std::filesystem::path folder(args[2]);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  for (const auto& [name, text] : {std::pair<const char*, std::string>{"content-reference.md", engine::ContentReference::Markdown()},
+                                   {"content.schema.json", engine::ContentReference::Schema()}}) {
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+      std::fprintf(stderr, "bedlam tool: cannot write %s\n", (folder / name).string().c_str());
+      return 1;
+    }
+    std::printf("written: %s\n", (folder / name).string().c_str());
+  }
+  return 0;
 }
 
 struct Tool {
@@ -171,8 +204,9 @@ int CenterPivot(const Arguments& a, const std::string& out) {
   tool.SetCenterPivot();
   // Written beside the target under the same extension (it decides text or binary), then renamed.
   const std::string temporary = out + ".tmp" + std::filesystem::path(out).extension().string();
-  if (!engine::gltf::OffsetMeshVertices(file, node, tool.appliedOffset(), temporary, error) ||
-      std::rename(temporary.c_str(), out.c_str()) != 0) {
+  const bool written = engine::gltf::OffsetMeshVertices(file, node, tool.appliedOffset(), temporary, error);
+  if (written) KeepMode(out, temporary);
+  if (!written || std::rename(temporary.c_str(), out.c_str()) != 0) {
     std::fprintf(stderr, "bedlam tool center-pivot: %s\n", error.empty() ? ("cannot write " + out).c_str() : error.c_str());
     std::remove(temporary.c_str());
     return 1;
@@ -249,6 +283,7 @@ int RunToolCommand(const std::vector<std::string>& args) {
     std::fputs(kUsage, args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
   }
+  if (args[0] == "content-reference") return WriteContentReference(args);
   const Tool* tool = nullptr;
   for (const Tool& t : Tools())
     if (args[0] == t.name) tool = &t;

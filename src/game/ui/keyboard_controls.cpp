@@ -44,6 +44,8 @@ void KeyboardControls::OnEnable() {
   });
   restartId_ = engine::GameKeys::restart().AddListener([this] { TapIfTappable(restartButton); });
   soundId_ = engine::GameKeys::soundSwitch().AddListener([] { SwitchSounds(); });
+  musicId_ = engine::GameKeys::musicSwitch().AddListener([] { SwitchMusic(); });
+  hapticsId_ = engine::GameKeys::hapticsSwitch().AddListener([] { SwitchHaptics(); });
 }
 
 void KeyboardControls::OnDisable() {
@@ -52,6 +54,8 @@ void KeyboardControls::OnDisable() {
   engine::GameKeys::mainButtonTap().RemoveListener(mainId_);
   engine::GameKeys::restart().RemoveListener(restartId_);
   engine::GameKeys::soundSwitch().RemoveListener(soundId_);
+  engine::GameKeys::musicSwitch().RemoveListener(musicId_);
+  engine::GameKeys::hapticsSwitch().RemoveListener(hapticsId_);
 }
 
 BEDLAM_REGISTER_COMPONENT(KeyboardControls);

@@ -2,7 +2,8 @@
 // The desktop keyboard for the screens: Space holds the big button, Enter taps the current
 // screen's main button (start or continue), R taps the restart button. Each key acts only when
 // its button could be tapped by a finger right now, and goes through the same pointer path.
-// M switches the sounds on or off (and the save keeps it).
+// M switches the sounds on or off, N the music and the ambience, V the vibration (the save keeps
+// all three).
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -31,6 +32,6 @@ class KeyboardControls : public engine::Component {
   }
 
  private:
-  std::uint32_t downId_ = 0, upId_ = 0, mainId_ = 0, restartId_ = 0, soundId_ = 0;
+  std::uint32_t downId_ = 0, upId_ = 0, mainId_ = 0, restartId_ = 0, soundId_ = 0, musicId_ = 0, hapticsId_ = 0;
   bool holding_ = false;
 };

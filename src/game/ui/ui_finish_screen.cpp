@@ -16,7 +16,8 @@ using ui_elements::SetActive;
 using ui_elements::SetText;
 
 namespace {
-constexpr float kBackgroundAlpha = 0.5f;
+// Light enough to leave the level's payoff (the angry victim, the splash) in sight behind the card.
+constexpr float kBackgroundAlpha = 0.22f;
 constexpr float kBackgroundSeconds = 0.3f;
 constexpr double kTapDelayAfterResult = 1.0;
 constexpr double kTapDelayAfterReward = 2.0;

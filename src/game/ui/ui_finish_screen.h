@@ -31,7 +31,7 @@ class UI_FinishScreen : public UIScreen {
   };
 
   engine::Ref<engine::Text> levelCompleteTMPro;
-  // Laid over the level behind the screen at half opacity.
+  // Laid over the level behind the screen, lightly, so the level stays in sight.
   engine::Ref<engine::Image> finishBackgroundImage;
   engine::Ref<engine::Text> tapToContinue;
   // Shown instead of the result text when a standard level is lost.

@@ -1,5 +1,7 @@
 #include "game/ui/ui_gameplay_screen.h"
 
+#include <algorithm>
+
 #include "engine/content/registry.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
@@ -16,6 +18,8 @@ namespace {
 constexpr double kPanelDelaySeconds = 0.5;
 constexpr float kNextIconColourSeconds = 0.4f;
 constexpr float kIndicatorRestAngle = 90.0f;
+constexpr float kShkalaPopScale = 1.12f;
+constexpr float kShkalaPopSeconds = 0.18f;
 }  // namespace
 
 void UI_GameplayScreen::Awake() {
@@ -25,8 +29,15 @@ void UI_GameplayScreen::Awake() {
 
 void UI_GameplayScreen::InitializeScreen() {
   const LoadedLevelProperties& level = ScreenLevel::Current();
-  ui_elements::SetText(currentLevelNumber, std::to_string(level.currentLevelNumber));
-  ui_elements::SetText(nextLevelNumber, std::to_string(level.nextLevelNumber));
+  if (level.Type == LoadedLevelProperties::LevelType::Bonus) {
+    // A bonus level plays between two standard levels: its bar leads to the level that comes next,
+    // whose number is the one the bonus level carries.
+    ui_elements::SetText(currentLevelNumber, "B");
+    ui_elements::SetText(nextLevelNumber, std::to_string(level.currentLevelNumber));
+  } else {
+    ui_elements::SetText(currentLevelNumber, std::to_string(level.currentLevelNumber));
+    ui_elements::SetText(nextLevelNumber, std::to_string(level.nextLevelNumber));
+  }
   currentProgressAmount = 0.0f;
   ProgressBarUI(0.0f);
   if (nextLevelImage) nextLevelImage->color = defaultNextImageColor;
@@ -117,7 +128,29 @@ void UI_GameplayScreen::DisableGameplayButton() { SetActive(gameplayButton, fals
 void UI_GameplayScreen::TurnOnFinishShkala() { SetActive(finishShkala, true); }
 void UI_GameplayScreen::TurnOffFinishShkala() { SetActive(finishShkala, false); }
 void UI_GameplayScreen::SetFinishindicatorPercent(float amount) {
-  if (newShkalaFill) newShkalaFill->fillAmount = amount;
+  if (!newShkalaFill) return;
+  newShkalaFill->fillAmount = amount;
+  newShkalaFill->color = glm::mix(shkalaEmptyColor, shkalaFullColor, std::clamp(amount, 0.0f, 1.0f));
+}
+
+void UI_GameplayScreen::PopFinishShkala() {
+  if (!finishShkala) return;
+  engine::Transform& bar = finishShkala->transform();
+  shkalaPopTween.Kill();
+  bar.SetLocalScale(glm::vec3(kShkalaPopScale));
+  shkalaPopTween = engine::Tweens::Scale(bar, glm::vec3(1.0f), kShkalaPopSeconds).SetEase(engine::Ease::OutBack);
+}
+
+void UI_GameplayScreen::SetFinishShkalaEnoughMark(float amount) {
+  if (!shkalaEnoughMark) return;
+  SetActive(shkalaEnoughMark, amount >= 0.0f);
+  if (amount < 0.0f || !newShkalaFill) return;
+  engine::RectTransform* fill = newShkalaFill->rectTransform();
+  if (!fill) return;
+  // Along the fill's width, from its left edge.
+  glm::vec2 at = shkalaEnoughMark->anchoredPosition;
+  at.x = fill->anchoredPosition.x + (std::clamp(amount, 0.0f, 1.0f) - 0.5f) * fill->sizeDelta.x;
+  shkalaEnoughMark->anchoredPosition = at;
 }
 void UI_GameplayScreen::ShowHoldToRun() { SetActive(holdToRun, true); }
 void UI_GameplayScreen::HideHoldToRun() { SetActive(holdToRun, false); }

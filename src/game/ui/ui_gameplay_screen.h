@@ -39,6 +39,11 @@ class UI_GameplayScreen : public UIScreen {
   engine::Ref<engine::RectTransform> finishIndicator;
   // Filled; the fill amount is the gauge value 0..1.
   engine::Ref<engine::Image> newShkalaFill;
+  // The gauge's fill colours from empty to full, and the mark of how full is enough (may be unset).
+  glm::vec4 shkalaEmptyColor{1.0f, 0.42f, 0.21f, 1.0f};
+  glm::vec4 shkalaFullColor{0.3f, 0.85f, 0.3f, 1.0f};
+  engine::Ref<engine::RectTransform> shkalaEnoughMark;
+  engine::Tween shkalaPopTween;
   // The last progress shown. Once it reaches 1 the bar stays frozen until the next InitializeScreen.
   float currentProgressAmount = 0.0f;
   engine::Tween levelProgressAnimationTween;
@@ -58,6 +63,10 @@ class UI_GameplayScreen : public UIScreen {
   void TurnOnFinishShkala();
   void TurnOffFinishShkala();
   void SetFinishindicatorPercent(float amount);
+  // A tap on the gauge: the bar pops (grows and settles back).
+  void PopFinishShkala();
+  // Places the gauge's mark at how full is enough (0..1); below 0 hides it.
+  void SetFinishShkalaEnoughMark(float amount);
   void ShowHoldToRun();
   void HideHoldToRun();
   void ShowTapToStep();
@@ -81,6 +90,9 @@ class UI_GameplayScreen : public UIScreen {
     t.Field("finishShkala", &UI_GameplayScreen::finishShkala);
     t.Field("finishIndicator", &UI_GameplayScreen::finishIndicator);
     t.Field("newShkalaFill", &UI_GameplayScreen::newShkalaFill);
+    t.Field("shkalaEmptyColor", &UI_GameplayScreen::shkalaEmptyColor);
+    t.Field("shkalaFullColor", &UI_GameplayScreen::shkalaFullColor);
+    t.Field("shkalaEnoughMark", &UI_GameplayScreen::shkalaEnoughMark);
   }
 
  private:

@@ -2,13 +2,16 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/scene.h"
+#include "engine/tween/tweens.h"
 #include "game/core/game_manager.h"
+#include "game/effects/game_feel.h"
 #include "game/level/level_logic.h"
 #include "game/ui/ui_creatives_hand.h"
 #include "game/ui/ui_finish_screen.h"
 #include "game/ui/ui_gameplay_screen.h"
 #include "game/ui/ui_launch_screen.h"
 #include "game/ui/ui_scenes_transition.h"
+#include "game/ui/screen_level.h"
 
 void UIManager::Awake() {
   // A second manager (one placed in a scene while a live one exists) gives way to the live one.
@@ -60,16 +63,41 @@ void UIManager::GameplayButtonUp() {
 
 void UIManager::RestartButton() {
   ButtonPressSound();
-  if (ui_GameplayScreen) {
-    ui_GameplayScreen->DisableRestartButton();
-    ui_GameplayScreen->HideScreen();
-  }
-  if (ui_ScenesTransition) ui_ScenesTransition->ShowScreen();
+  if (ui_GameplayScreen) ui_GameplayScreen->DisableRestartButton();
+  // An outcome on its way is recorded before the level goes: a won throw is never thrown away.
+  engine::Ref<UIManager> self(this);
+  auto restart = [self] {
+    if (!self) return;
+    if (self->ui_GameplayScreen) self->ui_GameplayScreen->HideScreen();
+    if (self->ui_ScenesTransition) self->ui_ScenesTransition->ShowScreen();
+  };
+  if (LevelLogic::Instance) LevelLogic::Instance->FinishBeforeRestart(restart);
+  else restart();
 }
 
 void UIManager::ShowFinishScreen() {
   if (ui_GameplayScreen) ui_GameplayScreen->HideScreen();
   if (ui_FinishScreen) ui_FinishScreen->ShowScreen();
+  SaveEarnedCurrency();
+}
+
+void UIManager::ShowFinishScreenAfterTheOutcome() {
+  const LoadedLevelProperties& level = ScreenLevel::Current();
+  if (level.Player_Won && GameFeel::Instance) GameFeel::Instance->OnWin();
+  LevelLogic* logic = LevelLogic::Instance.get();
+  if (level.Type == LoadedLevelProperties::LevelType::Bonus || !logic) {
+    ShowFinishScreen();
+    return;
+  }
+  if (ui_GameplayScreen) ui_GameplayScreen->HideScreen();
+  SaveEarnedCurrency();
+  engine::Ref<UI_FinishScreen> finish = ui_FinishScreen;
+  engine::Tweens::DelayedCall(kHoldBeforeCard, [finish] {
+    if (finish) finish->ShowScreen();
+  }).SetLink(logic->gameObject());
+}
+
+void UIManager::SaveEarnedCurrency() {
   if (GameManager::playerSavesData)
     GameManager::playerSavesData->Currency_Amount = SaturatingAdd(GameManager::playerSavesData->Currency_Amount, earnedCurrency);
   GameManager::SavePlayer();

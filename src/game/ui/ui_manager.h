@@ -44,6 +44,12 @@ class UIManager : public engine::Component {
   void GameplayButtonUp();
   void RestartButton();
   void ShowFinishScreen();
+  // The level's end as the game plays it: the gameplay screen goes and the earnings are saved at
+  // once, but a standard level's result card waits kHoldBeforeCard seconds, so the outcome (the
+  // victim getting up and the carriers' fright, or the victim treading water) plays out in view.
+  // A level left before then shows no card.
+  void ShowFinishScreenAfterTheOutcome();
+  static constexpr float kHoldBeforeCard = 1.5f;
   void ReloadSceneButton();
   void ResetAllScreens();
 
@@ -86,6 +92,10 @@ class UIManager : public engine::Component {
     t.Method("RestartButton", &UIManager::RestartButton);
     t.Method("ReloadSceneButton", &UIManager::ReloadSceneButton);
   }
+
+  // Adds the level's earnings to the saved total and writes the save file: as the finish is shown,
+  // and for a level ended without its screen (a restart while the outcome was on its way).
+  void SaveEarnedCurrency();
 };
 
 namespace engine {

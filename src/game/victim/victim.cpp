@@ -42,6 +42,8 @@ void Victim::ThrowVictim() {
 
 void Victim::StandUpVictim() {
   StopSleepParticles();
+  // The throw and the first ground contact both ask; one wait and one get-up serve them both.
+  if (getUpStarted_ || waitUntilStopsCoroutine.running()) return;
   waitUntilStopsCoroutine = engine::StartSequence(*this, _WaitUntilVictimStops(), engine::SequenceStep::Fixed);
 }
 
@@ -57,6 +59,7 @@ engine::Sequence Victim::_WaitUntilVictimStops() {
   };
   while (hipsSpeed() > kRestSpeed) co_await engine::NextStep();
   if (ragdollEnteredWater) co_return;
+  getUpStarted_ = true;
 
   if (ragdollBlender) ragdollBlender->SetRagdolled(false);
   if (_victimRagdoll) _victimRagdoll->TurnOffColliders();
@@ -73,7 +76,7 @@ engine::Sequence Victim::_WaitUntilVictimStops() {
   engine::Tweens::DelayedCall(
       kGotUpPhaseDelay,
       [] {
-        if (LevelLogic::Instance) LevelLogic::Instance->CurrentCameraState = LevelLogic::CameraState::VictimGotUp;
+        if (LevelLogic::Instance) LevelLogic::Instance->VictimGotUp();
       },
       engine::TweenStep::Fixed)
       .SetLink(gameObject());

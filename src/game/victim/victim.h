@@ -71,4 +71,6 @@ class Victim : public engine::Component {
   engine::Sequence _WaitUntilVictimStops();
   engine::Sequence _AngryAnimationChanger();
   engine::Sequence _WaterAnimations();
+
+  bool getUpStarted_ = false;  // the victim gets up once per level
 };

@@ -67,7 +67,7 @@ class VictimRagdoll : public engine::Component {
   static void Fields(Table& t) {
     t.Field("_ragdollHead", &VictimRagdoll::_ragdollHead);
     t.Field("_animatedCharacter", &VictimRagdoll::_animatedCharacter);
-    t.Field("waterUpForceCoeff", &VictimRagdoll::waterUpForceCoeff);
+    t.Field("waterUpForceCoeff", &VictimRagdoll::waterUpForceCoeff).Range(-10000, 10000);
     t.Field("ragdollHips", &VictimRagdoll::ragdollHips);
     t.Field("_solverIterations", &VictimRagdoll::_solverIterations);
     t.Field("_velSolverIterations", &VictimRagdoll::_velSolverIterations);

@@ -7,6 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/audio_manager.h"
 #include "game/core/gameplay_settings.h"
+#include "game/effects/game_feel.h"
 #include "game/effects/particles_pool_system.h"
 #include "game/victim/iwaterable.h"
 
@@ -32,7 +33,10 @@ void WaterTrigger::OnTriggerEnter(engine::Collider& other) {
                                          glm::vec3(point.x, waterTopLevel, point.z));
   // Only an impact is heard: a prop that starts the level afloat enters without a sound.
   const engine::Rigidbody* body = other.attachedRigidbody();
-  if (auto* audio = AudioManager::Active(); audio && body && body->velocity().y < -1.0f) audio->PlaySplash(point);
+  if (body && body->velocity().y < -1.0f) {
+    if (auto* audio = AudioManager::Active()) audio->PlaySplash(point);
+    if (GameFeel::Instance) GameFeel::Instance->OnSplash();
+  }
   if (IWaterable* waterable = FindWaterable(other)) waterable->OnWaterEnter(waterTopLevel, buoyancyStrength, bobbingDamp);
 }
 

@@ -41,19 +41,19 @@ TEST_F(ControllerTest, ATransitionWaitsForItsExitTimeThenCrossFades) {
         "transitions": [ { "to": "B", "exitTime": 0.5, "duration": 0.2 } ] },
       { "name": "B", "clip": "anim/ninety.json" } ] } ] })");
   float timeAtStart = -1;
-  for (int frame = 0; frame < 40 && timeAtStart < 0; ++frame) {
+  for (int step = 0; step < 100 && timeAtStart < 0; ++step) {
     const float before = animator.GetCurrentAnimatorStateInfo(0).normalizedTime;
-    world.Frames(1, 0.05f);
+    world.FixedSteps(1);
     if (animator.IsInTransition(0)) timeAtStart = animator.GetCurrentAnimatorStateInfo(0).normalizedTime;
     else EXPECT_LT(before, 0.5f) << "no transition before the exit time";
   }
   ASSERT_GE(timeAtStart, 0.5f - 1e-4f);
-  EXPECT_LT(timeAtStart, 0.55f + 1e-3f);
+  EXPECT_LT(timeAtStart, 0.52f + 1e-3f) << "the step that reaches the exit time starts the fade";
   EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName("A"));
   EXPECT_TRUE(animator.GetNextAnimatorStateInfo(0).IsName("B"));
-  world.Frames(2, 0.05f);  // 0.1 s of the 0.2 s fade
+  world.FixedSteps(5);  // 0.1 s of the 0.2 s fade
   EXPECT_NEAR(BoneDegrees(), 45.0f, 1.0f);
-  world.Frames(3, 0.05f);
+  world.FixedSteps(8);
   EXPECT_FALSE(animator.IsInTransition(0));
   EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName("B"));
   EXPECT_NEAR(BoneDegrees(), 90.0f, 0.1f);
@@ -136,10 +136,13 @@ TEST_F(ControllerTest, PlayedStatesRunOnFromTheGivenTime) {
   Animator& animator = SpawnWith(R"({ "asset": "AnimatorController", "layers": [ { "states": [
       { "name": "Idle", "clip": "anim/zero.json" }, { "name": "Sweep", "clip": "anim/sweep.json" } ] } ] })");
   animator.Play("Sweep", 0, 0.2f);
+  // Frames of 0.1 s, five steps each: the first step shows the given time, every later one
+  // moves on by 0.02 s.
   world.Frames(1, 0.1f);
+  EXPECT_NEAR(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.28f, 1e-4f);
   world.Frames(3, 0.1f);
-  EXPECT_NEAR(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-4f);
-  EXPECT_NEAR(BoneDegrees(), 45.0f, 0.1f);
+  EXPECT_NEAR(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.58f, 1e-4f);
+  EXPECT_NEAR(BoneDegrees(), 0.58f * 90.0f, 0.1f);
 }
 
 struct BlendCase {
@@ -175,19 +178,19 @@ TEST_F(ControllerTest, AClipCurveDrivesTheParameterOfItsNameWeightedByWhatPlays)
             "conditions": [ { "parameter": "Stop", "mode": "If" } ] } ] },
         { "name": "Stand", "clip": "anim/zero.json", "speed": 0 } ] } ] })");
   const std::int32_t foot = AnimatorHash("FootDown");
-  world.Frames(1, 0.05f);  // time 0
+  world.FixedSteps(1);  // time 0
   EXPECT_NEAR(animator.GetFloat(foot), 1.0f, 1e-5f);
-  world.Frames(5, 0.05f);  // time 0.25
-  EXPECT_NEAR(animator.GetFloat(foot), 0.5f, 1e-3f);
+  world.FixedSteps(15);  // time 0.3
+  EXPECT_NEAR(animator.GetFloat(foot), 0.4f, 1e-3f);
   animator.SetFloat(foot, 7.0f);  // the curve wins at the next pass
-  world.Frames(5, 0.05f);         // time 0.5
+  world.FixedSteps(10);           // time 0.5
   EXPECT_NEAR(animator.GetFloat(foot), 0.0f, 1e-3f);
   // Half way through a fade into a state without the curve: half of the default (1) comes in.
   animator.SetBool(AnimatorHash("Stop"), true);
-  world.Frames(1, 0.05f);  // the fade starts; Step is at 0.55 (curve 0.1)
-  world.Frames(4, 0.05f);  // 0.2 s into the 0.4 s fade; Step at 0.75 (curve 0.5)
-  EXPECT_NEAR(animator.GetFloat(foot), 0.5f * 0.5f + 0.5f * 1.0f, 1e-2f);
-  world.Frames(10, 0.05f);
+  world.FixedSteps(1);   // the fade starts; Step is at 0.52 (curve 0.04)
+  world.FixedSteps(10);  // 0.2 s into the 0.4 s fade; Step at 0.72 (curve 0.44)
+  EXPECT_NEAR(animator.GetFloat(foot), 0.5f * 0.44f + 0.5f * 1.0f, 1e-2f);
+  world.FixedSteps(20);
   EXPECT_NEAR(animator.GetFloat(foot), 1.0f, 1e-5f);
 }
 
@@ -197,8 +200,8 @@ TEST_F(ControllerTest, SpeedAndSpeedParameterScaleTime) {
       "layers": [ { "states": [ { "name": "Sweep", "clip": "anim/sweep.json", "speed": 2, "speedParameter": "Pace" } ] } ] })",
                                  R"(, "speed": 0.5)");
   animator.SetFloat(AnimatorHash("Pace"), 0.25f);
-  world.Frames(1, 0.1f);
-  world.Frames(8, 0.1f);
+  world.FixedSteps(1);   // shows time 0
+  world.FixedSteps(40);
   // 0.8 s x 2 x 0.25 x 0.5 = 0.2 of the clip.
   EXPECT_NEAR(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-4f);
   EXPECT_NEAR(BoneDegrees(), 18.0f, 0.1f);
@@ -223,19 +226,19 @@ TEST_F(ControllerTest, ADisabledAnimatorLeavesTheBonesAloneAndResumesWhenEnabled
                                  R"(, "enabled": false)");
   EXPECT_FALSE(animator.enabled());
   bone->SetLocalRotation(EulerX(-20));
-  world.Frames(5, 0.1f);
+  world.FixedSteps(25);
   EXPECT_LT(AngleBetween(bone->localRotation(), EulerX(-20)), 0.01f);
   animator.SetEnabled(true);
-  world.Frames(1, 0.1f);
+  world.FixedSteps(1);
   EXPECT_NEAR(BoneDegrees(), 0.0f, 0.1f) << "starts from the beginning: it never ran";
-  world.Frames(2, 0.1f);
+  world.FixedSteps(10);
   animator.SetEnabled(false);
   bone->SetLocalRotation(EulerX(-20));
-  world.Frames(5, 0.1f);
+  world.FixedSteps(25);
   EXPECT_LT(AngleBetween(bone->localRotation(), EulerX(-20)), 0.01f);
   animator.SetEnabled(true);
-  world.Frames(1, 0.1f);
-  EXPECT_NEAR(BoneDegrees(), 27.0f, 0.1f) << "resumes at 0.2, moved on by one frame";
+  world.FixedSteps(1);
+  EXPECT_NEAR(BoneDegrees(), 19.8f, 0.1f) << "resumes at 0.2, moved on by one step";
 }
 
 TEST_F(ControllerTest, UnknownParametersWarnOnceAndReadAsDefaults) {

@@ -40,12 +40,67 @@ TEST_F(AudioMixerTest, SumsVoicesAtTheirVolumesUntilEachClipEnds) {
   EXPECT_EQ(Pull(2), (std::vector<float>{0.0f, 0.0f}));
 }
 
-TEST_F(AudioMixerTest, ContinuesAClipAcrossPullsAndClipsLoudSums) {
+TEST_F(AudioMixerTest, ContinuesAClipAcrossPullsAndLimitsLoudSumsWithoutClipping) {
   auto loud = AudioClip::FromSamples("loud", {0.9f, 0.9f, -0.9f, -0.9f});
   AudioMixer::Play(loud);
   AudioMixer::Play(loud);
+  // 1.8 at the peak: the whole block is scaled to full scale, its shape kept.
   EXPECT_EQ(Pull(1), (std::vector<float>{1.0f}));
-  EXPECT_EQ(Pull(3), (std::vector<float>{1.0f, -1.0f, -1.0f}));
+  const std::vector<float> rest = Pull(3);
+  ASSERT_EQ(rest.size(), 3u);
+  EXPECT_NEAR(rest[0], 1.0f, 1e-4f);
+  EXPECT_NEAR(rest[1], -1.0f, 1e-4f);
+  EXPECT_NEAR(rest[2], -1.0f, 1e-4f);
+}
+
+TEST_F(AudioMixerTest, AllVoicesAndLoopsBusyNeverClip) {
+  // Sixteen full-scale tones out of step with each other, and both loops, for half a second.
+  std::vector<std::shared_ptr<AudioClip>> tones;
+  for (int k = 0; k < AudioMixer::kVoices + AudioMixer::kLoopChannels; ++k) {
+    std::vector<float> samples(AudioClip::kRate / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+      samples[i] = std::sin(float(i) * 0.01f * float(k + 1) + float(k));
+    tones.push_back(AudioClip::FromSamples("tone", std::move(samples)));
+  }
+  for (int k = 0; k < AudioMixer::kVoices; ++k) AudioMixer::Play(tones[std::size_t(k)], 1.0f, 1.0f + 0.03f * float(k));
+  AudioMixer::SetLoop(AudioMixer::kMusic, tones[AudioMixer::kVoices], 1.0f);
+  AudioMixer::SetLoop(AudioMixer::kAmbience, tones[AudioMixer::kVoices + 1], 1.0f);
+  ASSERT_EQ(AudioMixer::playingVoices(), AudioMixer::kVoices);
+  int fullScale = 0;
+  float peak = 0.0f;
+  for (int block = 0; block < 40; ++block) {
+    for (float v : Pull(512)) {
+      peak = std::max(peak, std::abs(v));
+      // A clipped sum would sit at full scale for runs of samples; a limited one touches it
+      // only at its peaks.
+      if (std::abs(v) >= 0.99999f) ++fullScale;
+    }
+  }
+  EXPECT_LE(peak, 1.0f);
+  EXPECT_GT(peak, 0.5f);  // limited, not muted
+  EXPECT_LE(fullScale, 40);  // at most the one peak sample of a block
+}
+
+TEST_F(AudioMixerTest, PitchPlaysTheClipFasterAndLoopsWrapUntilReplaced) {
+  auto ramp = AudioClip::FromSamples("ramp", {0.0f, 0.1f, 0.2f, 0.3f});
+  AudioMixer::Play(ramp, 1.0f, 2.0f);
+  EXPECT_EQ(Pull(3), (std::vector<float>{0.0f, 0.2f, 0.0f}));
+  AudioMixer::Play(ramp, 1.0f, 0.5f);
+  const std::vector<float> slow = Pull(3);
+  EXPECT_NEAR(slow[1], 0.05f, 1e-6f);  // between two samples
+  EXPECT_NEAR(slow[2], 0.1f, 1e-6f);
+
+  AudioMixer::StopAll();
+  auto loop = AudioClip::FromSamples("loop", {0.1f, 0.2f});
+  AudioMixer::SetLoop(AudioMixer::kMusic, loop, 1.0f);
+  AudioMixer::SetLoop(AudioMixer::kMusic, loop, 2.0f);  // the same clip keeps its place
+  const std::vector<float> looped = Pull(5);
+  const std::vector<float> expected{0.2f, 0.4f, 0.2f, 0.4f, 0.2f};
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(looped[i], expected[i], 1e-6f);
+  EXPECT_TRUE(AudioMixer::loopPlaying(AudioMixer::kMusic));
+  AudioMixer::SetLoop(AudioMixer::kMusic, nullptr, 1.0f);
+  EXPECT_FALSE(AudioMixer::loopPlaying(AudioMixer::kMusic));
+  EXPECT_EQ(Pull(2), (std::vector<float>{0.0f, 0.0f}));
 }
 
 TEST_F(AudioMixerTest, AFullSetOfVoicesGivesWayToTheNewestEffect) {
@@ -83,13 +138,13 @@ TEST(AudioClipTest, ShippedEffectsAreOggVorbisThatLoadAndAreNotSilent) {
     ASSERT_TRUE(clip) << entry.path() << ": " << error;
     ++effects;
     EXPECT_GT(clip->seconds(), 0.05) << clip->name();
-    EXPECT_LT(clip->seconds(), 5.0) << clip->name();
+    EXPECT_LT(clip->seconds(), 12.5) << clip->name();  // the longest is the 12 s ambience loop
     float peak = 0.0f;
     for (float s : clip->samples()) peak = std::max(peak, std::abs(s));
     EXPECT_GT(peak, 0.5f) << clip->name();
     EXPECT_LE(peak, 1.0f) << clip->name();
   }
-  EXPECT_EQ(effects, 11);
+  EXPECT_EQ(effects, 16);
 }
 
 // A 22050 Hz mono 16-bit WAV of a sine at half scale, `frames` long.
@@ -136,7 +191,7 @@ TEST(AudioClipTest, AFileThatIsNotTheSoundItsNameSaysIsAnError) {
   } cases[] = {
       {notSound, "not a readable WAV file"},
       {fakeOgg, "not a readable Ogg Vorbis file"},
-      {std::string(BEDLAM_CONTENT_DIR) + "/sounds/missing.ogg", "not a readable Ogg Vorbis file"},
+      {std::string(BEDLAM_CONTENT_DIR) + "/sounds/missing.ogg", "missing.ogg: no such file"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -184,8 +184,53 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"ObjectsNestedTooDeep", "main.json", Nested(120), Repeat("/children/0", 100), "deeper nesting"},
         Fault{"NumberTooLargeForADouble", "main.json", R"({ "layer": 1e999 })", "", "syntax error"},
         Fault{"JsonNestedTooDeep", "main.json",
-              R"({ "name": )" + std::string(300, '[') + std::string(300, ']') + " }", "", "deeper nesting"}),
+              R"({ "name": )" + std::string(300, '[') + std::string(300, ']') + " }", "", "deeper nesting"},
+        Fault{"ArrayLongerThanTheLimit", "main.json", R"({ "tag": [)" + Repeat("0, ", 10000) + "0] }", "", "more"},
+        Fault{"MoreChildrenThanTheLimit", "main.json",
+              R"({ "children": [)" + Repeat(R"({ "name": "c" }, )", 1000) + R"({ "name": "c" }] })", "/children", "1001"},
+        Fault{"MoreComponentsOnAnObjectThanTheLimit", "main.json",
+              R"({ "components": [)" + Repeat(R"({ "type": "Rigidbody" }, )", 100) + R"({ "type": "Rigidbody" }] })",
+              "/components", "101"},
+        Fault{"CopiesBeyondTheObjectLimit", "main.json",
+              R"({ "children": [)" + Repeat(R"({ "template": "part.json" }, )", 5) + R"({ "template": "part.json" }] })",
+              "/children/4/template", "5001 objects", "part.json",
+              R"({ "children": [)" + Repeat(R"({ "name": "c" }, )", 998) + R"({ "name": "c" }] })"},
+        Fault{"MassThatFillsThePhysicsWithNaN", "main.json", R"({ "components": [ { "type": "Rigidbody", "mass": 1e30 } ] })",
+              "/components/0/mass", "1e+30"},
+        Fault{"ColliderRadiusBeyondTheLimit", "main.json",
+              R"({ "components": [ { "type": "CapsuleCollider", "radius": 1e30 } ] })", "/components/0/radius", "1e+30"},
+        Fault{"ColliderSizeBeyondTheLimit", "main.json",
+              R"({ "components": [ { "type": "BoxCollider", "size": [1, 1e6, 1] } ] })", "/components/0/size", "1000000"},
+        Fault{"ScaleBeyondTheLimit", "main.json", R"({ "transform": { "scale": [1000000, 1, 1] } })", "/transform/scale",
+              "1000000"},
+        Fault{"DriveSpringBeyondTheLimit", "main.json",
+              R"({ "components": [ { "type": "Rigidbody" }, { "type": "ConfigurableJoint", "slerpDrive": { "positionSpring": 1e30 } } ] })",
+              "/components/1/slerpDrive/positionSpring", "1e+30"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Twenty files, each holding two copies of the next, would make 2^20 objects: the expansion
+// stops at the object limit, once for each file that reaches it, with nothing of them kept.
+TEST(ContentLimitsTest, CopiesOfCopiesStopAtTheObjectLimit) {
+  TestWorld world;
+  ContentFolder folder;
+  for (int i = 0; i < 20; ++i) {
+    const std::string next = "f" + std::to_string(i + 1) + ".json";
+    folder.Write("f" + std::to_string(i) + ".json",
+                 i == 19 ? R"({ "name": "Leaf" })"
+                         : R"({ "children": [ { "template": ")" + next + R"(" }, { "template": ")" + next + R"(" } ] })");
+  }
+  std::vector<ContentError> errors;
+  ReadContext ctx(errors, "f0.json");
+  auto t = Assets::Load<Template>("f0.json", ctx);
+  ASSERT_EQ(errors.size(), 1u) << Describe(errors);
+  EXPECT_EQ(errors[0].file, "f7.json") << "2^13 - 1 objects: the first file past the limit";
+  EXPECT_NE(errors[0].expected.find("at most 5000 objects"), std::string::npos) << Describe(errors);
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->tooLarge());
+  EXPECT_TRUE(t->root().empty()) << "a refused expansion keeps nothing";
+  const auto checked = CheckAllContent();
+  EXPECT_EQ(checked.size(), 1u) << Describe(checked);
+}
 
 TEST(ContentLimitsTest, ObjectTreesDeeperThanTheLimitAreOneClearError) {
   TestWorld world;

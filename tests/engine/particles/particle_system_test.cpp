@@ -120,12 +120,12 @@ TEST_F(ParticlesTest, ASphereShapeStartsParticlesWithinItsRadiusFlyingOutwards) 
       "emission": { "rateOverTime": 0, "bursts": [ { "count": 200 } ] })");
   ps.gameObject().transform().SetPosition({3, 0, 0});
   ps.Play();
-  Seconds(kFrame);
+  world.FixedSteps(1);  // the burst, and one step of flight
   ASSERT_EQ(ps.particleCount(), 200);
   for (int i = 0; i < ps.particleCount(); ++i) {
     const Particle& p = ps.particles()[i];
     const glm::vec3 offset = ps.ParticleWorldPosition(p) - glm::vec3(3, 0, 0);
-    EXPECT_LE(glm::length(offset), 0.5f + 2.0f * kFrame + 1e-3f);
+    EXPECT_LE(glm::length(offset), 0.5f + 2.0f * Time::fixedDeltaTime() + 1e-3f);
     EXPECT_GT(glm::dot(offset, p.velocity), 0.0f);
   }
 }
@@ -136,7 +136,8 @@ TEST_F(ParticlesTest, AConeShapeSendsParticlesAlongTheObjectsForwardWithinItsAng
       "emission": { "rateOverTime": 0, "bursts": [ { "count": 200 } ] })");
   ps.gameObject().transform().SetEulerAngles({-90, 0, 0});  // forward is now +y
   ps.Play();
-  Seconds(kFrame);
+  world.FixedSteps(1);
+  ASSERT_EQ(ps.particleCount(), 200);
   for (int i = 0; i < ps.particleCount(); ++i) {
     const glm::vec3 v = glm::normalize(ps.particles()[i].velocity);
     EXPECT_GE(v.y, std::cos(glm::radians(20.0f)) - 1e-4f);
@@ -196,3 +197,19 @@ TEST_F(ParticlesTest, TemplateKeysAreStablePerFile) {
 }
 
 }  // namespace
+
+TEST(ParticleSeeds, ASystemWithItsOwnSeedDrawsTheSameParticlesEveryTimeAndOthersDoNot) {
+  TestWorld world;
+  auto firstSize = [&](const std::string& seed) {
+    GameObject& o = world.Spawn(R"({ "name": "Fx", "components": [ { "type": "ParticleSystem",
+        "main": { "loop": false, "startLifetime": 5, "startSpeed": 0, "startSize": [0, 1])" + seed + R"( },
+        "emission": { "rateOverTime": 0, "bursts": [ { "time": 0, "count": 1 } ] } } ] })");
+    world.FixedSteps(1);  // one step: the burst is made
+    const ParticleSystem& ps = *o.GetComponent<ParticleSystem>();
+    EXPECT_EQ(ps.particleCount(), 1);
+    return ps.particleCount() ? ps.particles()[0].size : -1.0f;
+  };
+  const float own = firstSize(R"(, "randomSeed": 11)");
+  EXPECT_EQ(firstSize(R"(, "randomSeed": 11)"), own);
+  EXPECT_NE(firstSize(""), firstSize("")) << "without a seed of their own, effects differ";
+}

@@ -1,7 +1,7 @@
 // The frame limiter keeps its rate over a long run, and the pacer tells swaps that wait for the
-// display (vsync) from swaps that do not.
+// display (vsync) from swaps that do not. The pacer runs on a simulated clock here: frames take
+// exactly the time a case gives them, whatever else the machine is doing.
 #include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -12,23 +12,41 @@ namespace {
 using engine::FramePacer;
 using namespace std::chrono_literals;
 
-// Frames run in `seconds` of real time, each doing `work` before the pacer ends it.
-int FramesIn(FramePacer& pacer, double seconds, std::chrono::microseconds work) {
-  const auto end = FramePacer::Clock::now() + std::chrono::duration<double>(seconds);
+// Time that moves only when a frame works or the pacer sleeps.
+class SimulatedTime final : public FramePacer::TimeSource {
+ public:
+  FramePacer::Clock::time_point Now() override { return now_; }
+  void SleepUntil(FramePacer::Clock::time_point when) override {
+    if (when > now_) {
+      slept_ += when - now_;
+      now_ = when;
+    }
+  }
+  void Advance(FramePacer::Clock::duration d) { now_ += d; }
+  double SleptSeconds() const { return std::chrono::duration<double>(slept_).count(); }
+
+ private:
+  FramePacer::Clock::time_point now_{};
+  FramePacer::Clock::duration slept_{};
+};
+
+// Frames run in `seconds` of the simulated time, each doing `work` before the pacer ends it.
+int FramesIn(SimulatedTime& time, FramePacer& pacer, double seconds, FramePacer::Clock::duration work) {
+  const auto end = time.Now() + std::chrono::duration_cast<FramePacer::Clock::duration>(std::chrono::duration<double>(seconds));
   int frames = 0;
-  while (FramePacer::Clock::now() < end) {
-    std::this_thread::sleep_for(work);
+  while (time.Now() < end) {
+    time.Advance(work);
     pacer.EndFrame();
     ++frames;
   }
   return frames;
 }
 
-TEST(FramePacerTest, TheLimiterHoldsSixtyFramesASecondWithinFivePercentOverTenSeconds) {
-  FramePacer pacer(60.0, false);
+TEST(FramePacerTest, TheLimiterHoldsSixtyFramesASecondOverTenSeconds) {
+  SimulatedTime time;
+  FramePacer pacer(60.0, false, time);
   ASSERT_TRUE(pacer.limiting());
-  const int frames = FramesIn(pacer, 10.0, 4ms);
-  EXPECT_NEAR(frames, 600, 30) << "frames in 10 s at a target of 60 a second";
+  EXPECT_NEAR(FramesIn(time, pacer, 10.0, 4ms), 600, 1) << "frames in 10 s at a target of 60 a second";
 }
 
 TEST(FramePacerTest, AnUnknownRefreshRateMeansSixty) {
@@ -37,36 +55,38 @@ TEST(FramePacerTest, AnUnknownRefreshRateMeansSixty) {
 }
 
 TEST(FramePacerTest, SwapsThatDoNotWaitTurnTheLimiterOn) {
-  FramePacer pacer(60.0, true);
+  SimulatedTime time;
+  FramePacer pacer(60.0, true, time);
   EXPECT_FALSE(pacer.limiting());
-  for (int i = 0; i < FramePacer::kProbeFrames; ++i) pacer.EndFrame();  // "swaps" that return at once
+  for (int i = 0; i < FramePacer::kProbeFrames; ++i) {
+    time.Advance(1ms);  // "swaps" that return at once
+    pacer.EndFrame();
+  }
   EXPECT_TRUE(pacer.limiting());
   // From then on frames are paced.
-  const int frames = FramesIn(pacer, 0.5, 1ms);
-  EXPECT_NEAR(frames, 30, 4);
+  EXPECT_NEAR(FramesIn(time, pacer, 0.5, 1ms), 30, 1);
 }
 
 TEST(FramePacerTest, SwapsThatWaitForTheDisplayAreLeftAlone) {
-  FramePacer pacer(60.0, true);
+  SimulatedTime time;
+  FramePacer pacer(60.0, true, time);
   // Swaps that take a refresh period each, as vsync's do: the pacer adds no sleep of its own.
-  const auto start = FramePacer::Clock::now();
   for (int i = 0; i < 2 * FramePacer::kProbeFrames; ++i) {
-    std::this_thread::sleep_for(16ms);
+    time.Advance(16667us);
     pacer.EndFrame();
   }
   EXPECT_FALSE(pacer.limiting());
-  const double seconds = std::chrono::duration<double>(FramePacer::Clock::now() - start).count();
-  EXPECT_LT(seconds, 2 * FramePacer::kProbeFrames * 0.0185);
+  EXPECT_EQ(time.SleptSeconds(), 0.0);
 }
 
 TEST(FramePacerTest, ALateFrameDoesNotMakeTheNextOnesRush) {
-  FramePacer pacer(60.0, false);
+  SimulatedTime time;
+  FramePacer pacer(60.0, false, time);
   pacer.EndFrame();
-  std::this_thread::sleep_for(200ms);  // a long stall (loading a level)
+  time.Advance(200ms);  // a long stall (loading a level)
   pacer.EndFrame();
-  // Twelve frames of 1/60 s owed by the stall are not run back to back.
-  const int frames = FramesIn(pacer, 0.25, 1ms);
-  EXPECT_LE(frames, 17);
+  // Twelve frames of 1/60 s owed by the stall are not run back to back: 0.25 s holds 15 frames.
+  EXPECT_LE(FramesIn(time, pacer, 0.25, 1ms), 16);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // Where the window opens: a portrait window that fits the display's usable area, and the place
 // the player left it, remembered in the data folder.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/platform/window_placement.h"
 #include "support/test_world.h"
 
@@ -50,6 +55,11 @@ TEST(WindowFitsTest, OnlyAWindowWhollyOnTheUsableAreaFits) {
   EXPECT_FALSE(Fits({1200, 30, 382, 680}, usable)) << "partly off the right edge";
   EXPECT_FALSE(Fits({100, -20, 382, 680}, usable)) << "title bar above the top";
   EXPECT_FALSE(Fits({100, 30, 0, 680}, usable));
+  // A saved placement may hold any number: x + width must not wrap around to fit.
+  const int most = std::numeric_limits<int>::max();
+  EXPECT_FALSE(Fits({most, 30, 382, 680}, usable));
+  EXPECT_FALSE(Fits({100, most - 10, 382, 680}, usable));
+  EXPECT_FALSE(Fits({100, 30, 382, 680}, {most - 100, 0, 1366, 728})) << "a display at the far end";
 }
 
 TEST(WindowPlacementFileTest, RoundTripsAndRejectsWhatItCannotRead) {
@@ -70,6 +80,25 @@ TEST(WindowPlacementFileTest, RoundTripsAndRejectsWhatItCannotRead) {
   }
   EXPECT_FALSE(engine::SaveWindowPlacement(dir.File("no/such/folder/window.json"), {}, error));
   EXPECT_NE(error.find("no/such/folder/window.json"), std::string::npos) << error;
+}
+
+// A pipe, a folder, a device or a huge file in the placement's place: never read (nor waited
+// on), a warning that names the file, and the window opens at its default place.
+TEST(WindowPlacementFileTest, OnlyASmallRegularFileIsRead) {
+  testing_support::TempDir dir;
+  const std::string pipe = dir.File("pipe.json"), folder = dir.File("folder.json"), huge = dir.File("huge.json");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_directory(folder);
+  std::ofstream(huge) << std::string(1 << 20, '[');
+  for (const std::string& path : {pipe, folder, huge, std::string("/dev/zero")}) {
+    engine::Log::Capture log;
+    EXPECT_FALSE(engine::LoadWindowPlacement(path)) << path;
+    ASSERT_EQ(log.Warnings().size(), 1u) << path;
+    EXPECT_NE(log.Warnings()[0].find(path), std::string::npos) << log.Warnings()[0];
+  }
+  std::string error;
+  EXPECT_FALSE(engine::SaveWindowPlacement(pipe, {{1, 2, 3, 4}, false}, error)) << "a pipe would block the exit";
+  EXPECT_NE(error.find(pipe), std::string::npos) << error;
 }
 
 }  // namespace

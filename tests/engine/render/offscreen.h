@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/game_object.h"
 #include "engine/input/screen.h"
+#include "engine/particles/particle_system.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_module.h"
 #include "support/test_world.h"
@@ -53,8 +55,8 @@ class OffscreenTestOf : public ::testing::Test {
   }
 
   TestWorld& world() { return *world_; }
-  // Runs one frame (which renders it).
-  void RenderFrame() { world_->Frames(1, 1.0f / 60.0f); }
+  // Runs one frame that owes one step (the scene moves once), then draws it.
+  void RenderFrame() { world_->FixedSteps(1); }
   std::array<int, 4> Pixel(int x, int y) const { return target_->Pixel(x, y); }
   engine::RenderModule& render() { return *render_; }
   engine::RenderTarget& target() { return *target_; }
@@ -67,6 +69,21 @@ class OffscreenTestOf : public ::testing::Test {
 
 // The small portrait frame of the pixel tests; pictures meant to be looked at ask for a bigger one.
 using OffscreenTest = OffscreenTestOf<180, 320>;
+
+// White particles 1.5 m across that stay where they are emitted, `count` of them at once.
+inline engine::ParticleSystem& StillParticles(TestWorld& world, const glm::vec3& at, int count) {
+  engine::GameObject& fx = world.scene().CreateObject("Fx");
+  fx.transform().SetPosition(at);
+  auto& ps = fx.AddComponent<engine::ParticleSystem>();
+  ps.main.startSpeed = 0.0f;
+  ps.main.startSize = 1.5f;
+  ps.main.startColor = {1, 1, 1, 1};
+  ps.shape.radius = 0.0f;
+  ps.emission.rateOverTime = 0;
+  ps.emission.bursts = {engine::ParticleBurst{0.0f, count, 1, 0.01f}};
+  ps.Play();
+  return ps;
+}
 
 // Channel-wise comparison of a pixel with a colour in 0..1, within `tolerance` of 255.
 inline ::testing::AssertionResult PixelNear(const std::array<int, 4>& p, float r, float g, float b,

@@ -220,16 +220,7 @@ TEST_F(ScenePixels, LitFacesTowardsTheLightAreBrighterThanFacesAway) {
 
 TEST_F(ScenePixels, ParticlesDrawAsBillboards) {
   MakeCamera();
-  GameObject& fx = world().scene().CreateObject("Fx");
-  fx.transform().SetPosition({0, 0, 6});
-  auto& ps = fx.AddComponent<ParticleSystem>();
-  ps.main.startSpeed = 0.0f;
-  ps.main.startSize = 1.5f;
-  ps.main.startColor = {1, 1, 1, 1};
-  ps.shape.radius = 0.0f;
-  ps.emission.rateOverTime = 0;
-  ps.emission.bursts = {ParticleBurst{0.0f, 5, 1, 0.01f}};
-  ps.Play();
+  ParticleSystem& ps = testing_support::StillParticles(world(), {0, 0, 6}, 5);
   RenderFrame();
   EXPECT_GT(ps.particleCount(), 0);
   EXPECT_GT(Pixel(cx(), cy())[0], 200) << "a white dot at the emitter";

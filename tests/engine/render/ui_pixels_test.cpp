@@ -213,8 +213,7 @@ TEST_F(UiPixels, AnOpenDropdownDrawsItsOptionsBelowItWithTheChosenOneMarked) {
 }
 
 TEST_F(UiPixels, AnImmediateLabelDrawsInTheTopLeftCorner) {
-  Gui::BeginFrame();
-  // Labels are made during the frame; this one is made by hand after the UI's frame start.
+  // Labels are made during the step, after the UI's input pass has begun the immediate frame.
   struct LabelMaker : Component {
     void LateUpdate() override {
       GuiStyle s;
@@ -224,16 +223,28 @@ TEST_F(UiPixels, AnImmediateLabelDrawsInTheTopLeftCorner) {
     }
   };
   world().scene().CreateObject("Fps").AddComponent<LabelMaker>();
+  // Label pixels inside the top 34 rows and below them (descenders reach a little below 24).
+  auto count = [&](int& top, int& bottom) {
+    top = bottom = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const auto p = Pixel(x, y);
+        if (p[2] > 60 && p[0] < 120 && p[2] > p[0] + 40) (y >= kHeight - 34 ? top : bottom)++;
+      }
+  };
   RenderFrame();
   int top = 0, bottom = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const auto p = Pixel(x, y);
-      // Descenders may reach a little below the label's 24-pixel line.
-      if (p[2] > 60 && p[0] < 120 && p[2] > p[0] + 40) (y >= kHeight - 34 ? top : bottom)++;
-    }
+  count(top, bottom);
   EXPECT_GT(top, 40);
   EXPECT_EQ(bottom, 0);
+  // A frame too short for a step draws what the last step made.
+  world().Frames(1, 0.005f);
+  int again = 0;
+  count(again, bottom);
+  EXPECT_EQ(again, top) << "the label stays on a frame without a step";
+  // A frame of several steps draws its last step's label, not one per step.
+  world().Frames(1, 0.06f);
+  EXPECT_EQ(Gui::LabelCount(), 1u);
 }
 
 }  // namespace

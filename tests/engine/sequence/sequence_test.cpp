@@ -1,4 +1,7 @@
 // Timed sequences: wait lengths in whole steps, owners that end them, handles that stop them.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
@@ -25,6 +28,13 @@ Sequence CountSteps(int& count) {
     co_await NextStep();
   }
 }
+
+// Notes each Update in a shared log.
+class UpdateMark : public Component {
+ public:
+  std::vector<std::string>* order = nullptr;
+  void Update() override { order->push_back("update"); }
+};
 
 }  // namespace
 
@@ -59,10 +69,34 @@ TEST(SequenceTest, RunsToItsFirstWaitAtOnceThenOncePerStepOfItsKind) {
   Sequences::Start(CountSteps(frameCount), SequenceStep::Frame);
   EXPECT_EQ(fixedCount, 1);
   EXPECT_EQ(frameCount, 1);
-  // Frames of 0.04 s owe two fixed steps each.
+  // Both kinds move once per step, however the frames are cut: a frame shorter than a step moves
+  // neither, frames of 0.04 s owe two steps each.
+  world.Frames(1, 0.01f);
+  EXPECT_EQ(fixedCount, 1);
+  EXPECT_EQ(frameCount, 1);
   world.Frames(3, 0.04f);
   EXPECT_EQ(fixedCount, 1 + 6);
-  EXPECT_EQ(frameCount, 1 + 3);
+  EXPECT_EQ(frameCount, 1 + 6);
+  // The fixed part of a step on its own moves only the fixed sequences.
+  world.runtime().RunFixedStep();
+  EXPECT_EQ(fixedCount, 1 + 7);
+  EXPECT_EQ(frameCount, 1 + 6);
+}
+
+TEST(SequenceTest, InAStepFixedSequencesRunBeforeUpdateAndFrameSequencesAfterIt) {
+  TestWorld world;
+  std::vector<std::string> order;
+  auto note = [&](const char* what) -> Sequence {
+    while (true) {
+      co_await NextStep();
+      order.push_back(what);
+    }
+  };
+  Sequences::Start(note("frame"), SequenceStep::Frame);
+  Sequences::Start(note("fixed"), SequenceStep::Fixed);
+  world.scene().CreateObject("Mark").AddComponent<UpdateMark>().order = &order;
+  world.Frames(1, 0.04f);
+  EXPECT_EQ(order, (std::vector<std::string>{"fixed", "update", "frame", "fixed", "update", "frame"}));
 }
 
 TEST(SequenceTest, OwnedSequencesEndForGoodWhenTheOwnerIsDeactivatedOrDestroyed) {

@@ -56,16 +56,21 @@ TEST_F(DelayedCallTest, ScheduledDuringAFixedUpdateCountsThatStep) {
   EXPECT_EQ(s.firedAtStep, 2) << "0.04 s after the step that scheduled it began";
 }
 
-TEST_F(DelayedCallTest, FrameCallsIgnoreFixedStepsAndFixedCallsIgnoreFrames) {
-  int frameCalls = 0, fixedCalls = 0;
-  Tweens::DelayedCall(0.05f, [&] { ++frameCalls; });
-  Tweens::DelayedCall(0.05f, [&] { ++fixedCalls; }).SetUpdate(TweenStep::Fixed);
-  for (int i = 0; i < 10; ++i) world.runtime().RunFixedStep();
-  EXPECT_EQ(frameCalls, 0);
-  EXPECT_EQ(fixedCalls, 1);
-  world.Frames(4, 0.0125f);  // 0.05 s of frames
-  EXPECT_EQ(frameCalls, 1);
-  EXPECT_EQ(fixedCalls, 1);
+TEST_F(DelayedCallTest, FrameAndFixedCallsFireOnTheSameStepHoweverTheFramesAreCut) {
+  // The step each call fired on, counted from 1.
+  long long frameFiredAt = 0, fixedFiredAt = 0;
+  Tweens::DelayedCall(0.05f, [&] { frameFiredAt = Time::stepCount() + 1; });
+  Tweens::DelayedCall(0.05f, [&] { fixedFiredAt = Time::stepCount() + 1; }).SetUpdate(TweenStep::Fixed);
+  world.Frames(1, 0.015f);  // no step
+  EXPECT_EQ(Time::stepCount(), 0);
+  world.Frames(1, 0.015f);  // step 1
+  EXPECT_EQ(Time::stepCount(), 1);
+  EXPECT_EQ(frameFiredAt, 0);
+  EXPECT_EQ(fixedFiredAt, 0);
+  world.Frames(1, 0.05f);  // steps 2 to 4: 0.05 s have passed at the end of step 3
+  EXPECT_EQ(Time::stepCount(), 4);
+  EXPECT_EQ(frameFiredAt, 3);
+  EXPECT_EQ(fixedFiredAt, 3);
 }
 
 TEST_F(DelayedCallTest, KillCancelsAndKillTrueCallsAtOnce) {

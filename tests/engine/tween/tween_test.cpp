@@ -83,14 +83,22 @@ TEST_F(TweenTest, LongTweensStillEndOnTheirLastStep) {
   EXPECT_EQ(d.value, 1.0f);
 }
 
-TEST_F(TweenTest, FrameTweensAdvanceByTheFrameTimeOnly) {
+TEST_F(TweenTest, FrameTweensAdvanceByTheStepLengthOncePerStep) {
   d.To(1.0f, 0.1f, TweenStep::Frame);
   world.runtime().RunFixedStep();
-  EXPECT_EQ(d.updates, 0) << "fixed steps do not move frame tweens";
-  world.Frames(3, 0.025f);
-  EXPECT_NEAR(d.value, 0.75f, 1e-5f);
-  world.Frames(1, 0.025f);
+  EXPECT_EQ(d.updates, 0) << "the fixed part of a step does not move frame tweens";
+  world.Frames(1, 0.01f);
+  EXPECT_EQ(d.updates, 0) << "a frame shorter than a step moves nothing";
+  EXPECT_EQ(d.value, 0.0f);
+  world.Frames(1, 0.05f);  // 0.06 s owed: three steps of 0.02 s
+  EXPECT_EQ(d.updates, 3);
+  EXPECT_NEAR(d.value, 0.6f, 1e-5f);
+  world.Frames(1, 0.03f);  // one step, 0.01 s left over
+  EXPECT_NEAR(d.value, 0.8f, 1e-5f);
+  EXPECT_EQ(d.completions, 0);
+  world.Frames(1, 0.01f);  // the left-over time makes up the last step
   EXPECT_EQ(d.value, 1.0f);
+  EXPECT_EQ(d.updates, 5);
   EXPECT_EQ(d.completions, 1);
 }
 

@@ -43,10 +43,37 @@ TEST_F(ButtonTest, PressReleaseAndClickComeInThatOrder) {
   EXPECT_FALSE(button->isPressed());
 }
 
-TEST_F(ButtonTest, ATapWithinOneFrameStillGivesAllThreeInOrder) {
+TEST_F(ButtonTest, ATapWithinOneStepStillGivesAllThreeInOrder) {
   Input::QueueTap(button->ScreenCenter());
   Frame();
   EXPECT_EQ(Log(*root), (std::vector<std::string>{"press", "release", "click"}));
+}
+
+TEST_F(ButtonTest, ATapInAFrameTooShortForAStepWaitsForTheNextStep) {
+  Input::QueueTap(kOn);
+  world.Frames(1, 0.01f);  // half a step
+  EXPECT_TRUE(Log(*root).empty());
+  world.Frames(1, 0.01f);
+  EXPECT_EQ(Log(*root), (std::vector<std::string>{"press", "release", "click"}));
+}
+
+TEST_F(ButtonTest, AFrameOfSeveralStepsHandlesEachPointerEventOnce) {
+  Down(kOn);
+  world.Frames(1, 0.06f);  // three steps
+  EXPECT_EQ(Log(*root), (std::vector<std::string>{"press"}));
+  EXPECT_TRUE(button->isPressed());
+  Up(kOn);
+  world.Frames(1, 0.06f);
+  EXPECT_EQ(Log(*root), (std::vector<std::string>{"press", "release", "click"}));
+}
+
+TEST_F(ButtonTest, WhilePausedEveryFrameStillTakesTaps) {
+  // The pause overlay's resume button: no step runs, the input pass does.
+  world.runtime().SetPaused(true);
+  Input::QueueTap(kOn);
+  world.Frames(1, 0.01f);
+  EXPECT_EQ(Log(*root), (std::vector<std::string>{"press", "release", "click"}));
+  EXPECT_EQ(Time::stepCount(), 0);
 }
 
 TEST_F(ButtonTest, AReleaseOutsideTheButtonGivesNoClick) {

@@ -50,7 +50,8 @@ class UiTest : public ::testing::Test {
                        " ] }");
   }
   static std::vector<std::string>& Log(engine::GameObject& root) { return root.GetComponent<UiEventLog>()->events; }
-  void Frame() { world.Frames(1, 1.0f / 60.0f); }
+  // A frame that owes exactly one step: the input queued before it takes effect in that step.
+  void Frame() { world.FixedSteps(1); }
   void Down(glm::vec2 p, int id = 0) { engine::Input::QueuePointer({engine::PointerEvent::Type::Down, id, p}); }
   void Up(glm::vec2 p, int id = 0) { engine::Input::QueuePointer({engine::PointerEvent::Type::Up, id, p}); }
   // Lays out so that widgets know where they are before the first frame.

@@ -44,6 +44,20 @@ Rig Make(TestWorld& world, const std::string& json) {
   return {b, a, a->GetBoneTransform(engine::HumanBone::Hips)};
 }
 
+// The floor under a ragdoll may be the dropped bed (a victim landing on it): the root is put on
+// the bed's top, not on the ground inside the bed's frame.
+TEST(GetUpBlenderTest, ARagdollLyingOnTheBedGetsUpOnTheBed) {
+  TestWorld world;
+  world.Spawn(R"({ "name": "Floor", "layer": 8, "transform": { "position": [0, -0.2, 0] },
+      "components": [ { "type": "BoxCollider", "size": [10, 1, 10] } ] })");
+  world.Spawn(R"({ "name": "Bed", "layer": 9, "transform": { "position": [0, 0.6, 0.62] },
+      "components": [ { "type": "BoxCollider", "size": [1, 0.2, 2.2] } ] })");
+  Rig rig = Make(world, Character(false));
+  rig.blender->SetRagdolled(false);
+  world.Frames(1, 0.1f);  // a long frame: the first pass after leaving the ragdoll still re-aligns
+  EXPECT_NEAR(rig.blender->transform().position().y, 0.7f, 1e-3f) << "on the bed's top";
+}
+
 TEST(GetUpBlenderTest, TheRagdollPoseFadesIntoTheAnimationOnTheBlendsTimetable) {
   TestWorld world;
   // The floor top at 0.3; a higher box on a layer the probe ignores.
@@ -64,11 +78,12 @@ TEST(GetUpBlenderTest, TheRagdollPoseFadesIntoTheAnimationOnTheBlendsTimetable) 
   EXPECT_TRUE(rig.animator->enabled());
   for (const auto& body : rig.blender->rigidbodies()) EXPECT_TRUE(body->isKinematic());
 
-  // Frames of 0.05 s: samples at 0.05, 0.30 and 0.55 s after the switch.
+  // Steps of 0.02 s: samples at 0.04 (inside the 0.05 s of re-alignment), 0.30 (half way through
+  // the fade) and on either side of its end at 0.55 s.
   auto until = [&](double t) {
-    while (engine::Time::time() - switched < t - 1e-6) world.Frames(1, 0.05f);
+    while (engine::Time::time() - switched < t - 1e-6) world.FixedSteps(1);
   };
-  until(0.05);
+  until(0.04);
   EXPECT_LT(AngleDegrees(rig.hips->rotation(), standing), 0.1f) << "still the ragdoll pose";
   EXPECT_LT(glm::length(rig.hips->position() - hipsAt), 1e-3f);
   // The root went where the lying animation puts the hips over the ragdoll's, on the floor.
@@ -82,9 +97,9 @@ TEST(GetUpBlenderTest, TheRagdollPoseFadesIntoTheAnimationOnTheBlendsTimetable) 
   rig.blender->SetRagdolled(false);  // a second write changes nothing
   EXPECT_DOUBLE_EQ(rig.blender->ragdollingEndTime, switched);
 
-  until(0.50);
+  until(0.54);
   EXPECT_EQ(rig.blender->state(), State::blendToAnim);
-  until(0.55);
+  until(0.56);
   EXPECT_EQ(rig.blender->state(), State::animated);
   EXPECT_NEAR(AngleDegrees(rig.hips->rotation(), standing), 90.0f, 0.5f) << "the animation alone";
   EXPECT_NEAR(rig.hips->position().y, 0.3f + 0.1718f, 1e-3f);

@@ -90,7 +90,7 @@ TEST_F(GameManagerTest, AFirstLaunchStartsTheFirstMainLevelAndSavesIt) {
             R"("Completed_Bonus_Levels_Count":0,"Standard_Levels_Completed_After_Bonus":0,"Failed_Levels_Count":0,)"
             R"("Current_Level_Index":0,"Previous_Standard_Level_Name":"","Get_Level_From_Random_List":false,)"
             R"("Color_Preset_Selected":true,"Current_Color_Preset_Index":2,"Previous_Color_Preset_Index":-1,)"
-            R"("Currency_Amount":0,"Collected_Keys":0,"AudioOn":true})");
+            R"("Currency_Amount":0,"Collected_Keys":0,"AudioOn":true,"MusicOff":false,"HapticsOff":false})");
   EXPECT_EQ(CountLines(Analytics(), R"("event":"level_started","level":"1")"), 1);
   // The preset is on screen: fog, camera background and the shared world material.
   EXPECT_EQ(engine::RenderSettings::fogColor, glm::vec4(0, 0, 1, 1));

@@ -1,5 +1,6 @@
 // The save file: its exact text, what reads back, what cannot be read, deleting, and writes that
 // fail without harming the file already there.
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -47,6 +48,7 @@ PlayerSavesData PlayedRecord() {
   d.Currency_Amount = 1250;
   d.Collected_Keys = 2;
   d.AudioOn = false;
+  d.HapticsOff = true;
   return d;
 }
 
@@ -86,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                      R"("Failed_Levels_Count":0,"Current_Level_Index":0,"Previous_Standard_Level_Name":"",)"
                      R"("Get_Level_From_Random_List":false,"Color_Preset_Selected":false,)"
                      R"("Current_Color_Preset_Index":0,"Previous_Color_Preset_Index":-1,"Currency_Amount":0,)"
-                     R"("Collected_Keys":0,"AudioOn":true})"},
+                     R"("Collected_Keys":0,"AudioOn":true,"MusicOff":false,"HapticsOff":false})"},
         FileTextCase{"PlayedRecord", PlayedRecord(),
                      R"({"App_Version":"0.1","Started_Levels_Count":12,"Completed_Standard_Levels_Count":7,)"
                      R"("Completed_Bonus_Levels_Count":1,"Standard_Levels_Completed_After_Bonus":3,)"
@@ -94,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"Previous_Standard_Level_Name\":\"Bridge \\\"B\\\" \xC3\xBC\","
                      R"("Get_Level_From_Random_List":true,"Color_Preset_Selected":true,)"
                      R"("Current_Color_Preset_Index":3,"Previous_Color_Preset_Index":1,"Currency_Amount":1250,)"
-                     R"("Collected_Keys":2,"AudioOn":false})"}),
+                     R"("Collected_Keys":2,"AudioOn":false,"MusicOff":false,"HapticsOff":true})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveSystemTest, SavingThenLoadingGivesBackEveryMember) {
@@ -155,10 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("Current_Level_Index":2,"Previous_Standard_Level_Name":"Bridge \"B\" \u00fc",)"
                  R"("Get_Level_From_Random_List":true,"Color_Preset_Selected":true,"Current_Color_Preset_Index":3,)"
                  R"("Previous_Color_Preset_Index":1,"Currency_Amount":1250,"Collected_Keys":2,"AudioOn":false,)"
-                 R"("Nested":{"AudioOn":true},"Old_Field":null})",
+                 R"("HapticsOff":true,"Nested":{"AudioOn":true},"Old_Field":null})",
                  PlayedRecord()},
         LoadCase{"ReorderedAndIndentedMembers",
-                 "{\n  \"AudioOn\": false,\n  \"Collected_Keys\": 2,\n  \"Currency_Amount\": 1250,\n"
+                 "{\n  \"HapticsOff\": true,\n  \"AudioOn\": false,\n  \"Collected_Keys\": 2,\n  \"Currency_Amount\": 1250,\n"
                  "  \"Previous_Color_Preset_Index\": 1,\n  \"Current_Color_Preset_Index\": 3,\n"
                  "  \"Color_Preset_Selected\": true,\n  \"Get_Level_From_Random_List\": true,\n"
                  "  \"Previous_Standard_Level_Name\": \"Bridge \\\"B\\\" \xC3\xBC\",\n  \"Current_Level_Index\": 2,\n"
@@ -200,6 +202,28 @@ TEST_F(SaveSystemTest, AFolderInPlaceOfTheFileIsOutOfDate) {
   std::filesystem::create_directory(SaveFile());
   EXPECT_EQ(SaveSystem::LoadPlayer(), std::nullopt);
   EXPECT_EQ(log.Warnings(), std::vector<std::string>{"SAVE TYPE IS OUT OF DATE!"});
+}
+
+// A folder or a link left where the temporary file goes is moved aside, kept, and the save is
+// written as if it were not there.
+TEST_F(SaveSystemTest, AStaleFolderOrLinkInTheTemporarysPlaceIsMovedAside) {
+  const std::string temporary = SaveFile() + ".tmp";
+  std::filesystem::create_directory(temporary);
+  std::ofstream(temporary + "/inside") << "kept";
+  SaveSystem::SavePlayer(PlayedRecord());
+  EXPECT_EQ(SaveSystem::LoadPlayer(), PlayedRecord());
+  std::vector<std::string> files = FilesIn(dir.path());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"savesData.json", "savesData.json.tmp.stale-1"}));
+  EXPECT_TRUE(std::filesystem::exists(temporary + ".stale-1/inside"));
+  // A link there would have the save written through it to wherever it points.
+  const std::string elsewhere = dir.File("elsewhere");
+  std::filesystem::create_symlink(elsewhere, temporary);
+  SaveSystem::SavePlayer(PlayerSavesData::CreateNewSavesData());
+  EXPECT_EQ(SaveSystem::LoadPlayer(), PlayerSavesData::CreateNewSavesData());
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+  EXPECT_TRUE(std::filesystem::is_symlink(temporary + ".stale-2"));
+  EXPECT_EQ(log.Warnings(), std::vector<std::string>{}) << "the saves went through";
 }
 
 TEST_F(SaveSystemTest, NoFileIsNotFound) {

@@ -1,5 +1,6 @@
 // The game's sounds reach the mixer at their moments in a scripted level (recorded by a test sink,
 // no device), and a player who switched sounds off hears nothing, also after a restart.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,25 @@ engine::GameObject* Find(const char* path) {
   return engine::Scene::Active() ? engine::Scene::Active()->Find(path) : nullptr;
 }
 
+// The effects of the level's moments: the feet's steps after the run's opening one, and the
+// sleeper's snore, come and go with the walk (tested on their own below).
+std::vector<RecordingAudioSink::Played> Moments(const std::vector<RecordingAudioSink::Played>& played) {
+  std::vector<RecordingAudioSink::Played> out;
+  bool opened = false;
+  for (const auto& p : played) {
+    if (p.name == "snore" || (p.name == "step" && opened)) continue;
+    opened = opened || p.name == "step";
+    out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<std::string> Names(const std::vector<RecordingAudioSink::Played>& played) {
+  std::vector<std::string> out;
+  for (const auto& p : played) out.push_back(p.name);
+  return out;
+}
+
 // The first frame (as Time::frameCount() counts it while the frame runs) at which `seen` held.
 struct FirstFrame {
   std::optional<int> frame;
@@ -74,13 +94,14 @@ TEST(SoundEffectsTest, EachEffectStartsAtItsMomentOfAWonLevel) {
   }));
   ASSERT_TRUE(game.Play("wait 1 seconds"));
 
-  ASSERT_EQ(sink.names(), (std::vector<std::string>{"button_press", "button_press", "step", "level_won", "coins"}));
-  EXPECT_EQ(sink.played[0].frame, gameplayShown.frame) << "the start tap's click sounds as the screens swap";
-  EXPECT_EQ(sink.played[1].frame, bigButtonHeld.frame) << "the big button sounds as it goes down";
-  EXPECT_EQ(sink.played[2].frame, bigButtonHeld.frame) << "and the run opens with the team's step";
-  EXPECT_EQ(sink.played[3].frame, finished.frame) << "the level's end sounds as the level ends";
+  const auto moments = Moments(sink.played);
+  ASSERT_EQ(Names(moments), (std::vector<std::string>{"button_press", "button_press", "step", "level_won", "coins"}));
+  EXPECT_EQ(moments[0].frame, gameplayShown.frame) << "the start tap's click sounds as the screens swap";
+  EXPECT_EQ(moments[1].frame, bigButtonHeld.frame) << "the big button sounds as it goes down";
+  EXPECT_EQ(moments[2].frame, bigButtonHeld.frame) << "and the run opens with the team's step";
+  EXPECT_EQ(moments[3].frame, finished.frame) << "the level's end sounds as the level ends";
   // The coins sound as the count-up starts: the amount still shows +0, and counts up right after.
-  EXPECT_EQ(sink.played[4].context, "+0 <sprite=0>");
+  EXPECT_EQ(moments[4].context, "+0 <sprite=0>");
   ASSERT_TRUE(earnedAfterCoins);
   EXPECT_NE(*earnedAfterCoins, "+0 <sprite=0>");
 }
@@ -90,7 +111,29 @@ TEST(SoundEffectsTest, ALostLevelEndsWithTheLosingSound) {
   RecordingAudioSink sink;
   game.Load();
   ASSERT_TRUE(game.Play("wait-for StartButton\ntap StartButton\nwait 5 frames\nfinish lose\nwait-for ReloadButton\n"));
-  EXPECT_EQ(sink.names(), (std::vector<std::string>{"button_press", "level_lost"}));
+  EXPECT_EQ(sink.names(), (std::vector<std::string>{"button_press", "level_lost"})) << "and no snore once it ended";
+}
+
+TEST(SoundEffectsTest, EveryFootOfTheWalkStepsAtItsOwnPitchAndTheSleeperSnores) {
+  ShippedGame game;
+  RecordingAudioSink sink;
+  game.Load();
+  ASSERT_TRUE(game.Play("wait-for StartButton\ntap StartButton\nwait 2 frames\npress\nwait 4 seconds\n"));
+  std::vector<float> pitches;
+  int snores = 0;
+  for (const auto& p : sink.played) {
+    if (p.name == "step") pitches.push_back(p.pitch);
+    snores += p.name == "snore";
+  }
+  RecordProperty("stepsIn4Seconds", std::to_string(pitches.size()));
+  // Four carriers, two feet each, each foot landing about twice a second once up to speed.
+  EXPECT_GE(pitches.size(), 20u);
+  EXPECT_LE(pitches.size(), 100u);
+  const auto [low, high] = std::minmax_element(pitches.begin() + 1, pitches.end());
+  EXPECT_GT(*high - *low, 0.1f) << "the steps' pitch varies";
+  EXPECT_GE(*low, 0.85f);
+  EXPECT_LE(*high, 1.15f);
+  EXPECT_EQ(snores, 2) << "a snore a second in, and every 2.8 s";
 }
 
 TEST(SoundEffectsTest, SwitchedOffSoundsPlayNothingAndTheSaveKeepsTheSwitch) {

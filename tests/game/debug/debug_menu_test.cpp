@@ -12,6 +12,7 @@
 #include "game/core/gameplay_settings.h"
 #include "game/debug/ui_debug_dropdown.h"
 #include "game/debug/ui_debug_input_field.h"
+#include "game/debug/development_start.h"
 #include "game/debug/ui_debug_menu.h"
 #include "game/debug/ui_debug_panel_switch.h"
 #include "game/ui/ui_rig.h"
@@ -111,6 +112,11 @@ class DebugMenuTest : public ::testing::Test {
     return rig.world.runtime().sceneLoadCount();
   }
 
+  // The panel is a tester's: only a development start has it (set before the UI is made).
+  struct DevelopmentStartOn {
+    DevelopmentStartOn() { DevelopmentStart::enabled = true; }
+    ~DevelopmentStartOn() { DevelopmentStart::enabled = false; }
+  } development;
   testing_support::TempDir sceneRoot;
   UiRig rig;
   UI_DebugMenu* menu = nullptr;
@@ -161,6 +167,29 @@ TEST_F(DebugMenuTest, AMainLevelOptionWritesTheStandardCounters) {
   Tap(rig.Button("DebugTools/Panel/SaveButton"));
   EXPECT_EQ(saves().Completed_Standard_Levels_Count, 4);
   EXPECT_EQ(saves().Current_Level_Index, 4);
+}
+
+// A jump to another level forgets the preset kept for the level left (and the one to avoid), so
+// the chosen level shows its own colours; a preset chosen in the same save is still kept.
+TEST_F(DebugMenuTest, ALevelJumpDropsTheKeptPresetUnlessAPresetIsChosenToo) {
+  struct Case {
+    int presetOption;  // 0: the colour row unchanged
+    bool selected;
+    int current;
+  };
+  for (const Case c : {Case{0, false, 2}, Case{2, true, 1}}) {
+    saves().Color_Preset_Selected = true;
+    saves().Current_Color_Preset_Index = 2;
+    saves().Previous_Color_Preset_Index = 1;
+    Open();
+    Choose("Level", 5);
+    if (c.presetOption) Choose("ColorPreset", c.presetOption);
+    Tap(rig.Button("DebugTools/Panel/SaveButton"));
+    EXPECT_EQ(saves().Color_Preset_Selected, c.selected) << c.presetOption;
+    EXPECT_EQ(saves().Current_Color_Preset_Index, c.current) << c.presetOption;
+    EXPECT_EQ(saves().Previous_Color_Preset_Index, -1) << c.presetOption;
+    rig.world.Seconds(1.0);
+  }
 }
 
 TEST_F(DebugMenuTest, TheEmptyOptionAgainMakesARowUnchangedAndSaveGoesBackToDisabled) {
@@ -327,6 +356,22 @@ TEST_F(DebugMenuTest, F1OpensAndClosesThePanelAboveEveryScreen) {
   engine::GameKeys::debugPanel().Invoke();
   EXPECT_FALSE(rig.Active("DebugTools/Panel"));
   EXPECT_FALSE(Changed("Keys"));
+}
+
+TEST(DebugPanelSwitch, APlayersGameHasNoCornerButtonAndF1OpensNothing) {
+  ASSERT_FALSE(DevelopmentStart::enabled);
+  GameplaySettings::Instance = Settings(12, 3);
+  UiRig rig;
+  testing_support::TempDir root;
+  std::ofstream(root.File("level_scene.json")) << R"({ "name": "Level Scene" })";
+  engine::Content::SetRoot(root.path());
+  rig.world.runtime().LoadSceneNow("level_scene.json");
+  rig.StartScene();
+  EXPECT_FALSE(rig.Active("DebugTools/DebugButton"));
+  engine::GameKeys::debugPanel().Invoke();
+  rig.world.Frames(1);
+  EXPECT_FALSE(rig.Active("DebugTools/Panel"));
+  GameplaySettings::Instance.reset();
 }
 
 TEST(DebugInputFieldNumbers, ShownTextReadsBackToTheSameNumber) {

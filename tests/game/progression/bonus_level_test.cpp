@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/content/assets.h"
 #include "engine/core/random.h"
 #include "engine/platform/data_folder.h"
 #include "game/core/game_manager.h"
@@ -118,6 +119,32 @@ TEST_F(BonusLevelTest, FasterTappingEarnsMoreAndTheGameGoesOnWithAStandardLevel)
   EXPECT_GT(runs[1].reward, runs[0].reward);
   EXPECT_GT(runs[2].reward, 2 * runs[1].reward);
   EXPECT_LE(runs[2].reward, 200);
+}
+
+TEST_F(BonusLevelTest, EveryBonusLevelsRewardGrowsSmoothlyWithTheTappingRate) {
+  // No cliff: no step of one tap a second earns more than twice the average step over the range.
+  const int rates[] = {3, 4, 5, 6, 7, 8, 10};
+  for (const char* level : {"levels/bonus_01_splash_party.json", "levels/bonus_02_fountain_frenzy.json"}) {
+    SCOPED_TRACE(level);
+    const std::string settingsPath = content.path() + "/settings/gameplay_settings.json";
+    nlohmann::ordered_json settings = nlohmann::ordered_json::parse(std::ifstream(settingsPath));
+    settings["BonusLevelsList"] = {level};
+    std::ofstream(settingsPath) << settings.dump(1);
+    engine::Assets::Clear();
+    std::vector<int> rewards;
+    for (int rate : rates) {
+      fs::remove_all(data.path());
+      fs::create_directories(data.path());
+      rewards.push_back(Play(rate).reward);
+      RecordProperty(fs::path(level).stem().string() + "At" + std::to_string(rate), std::to_string(rewards.back()));
+    }
+    const double averageStep = double(rewards.back() - rewards.front()) / double(rates[6] - rates[0]);
+    for (std::size_t i = 1; i < rewards.size(); ++i) {
+      SCOPED_TRACE(rates[i]);
+      EXPECT_GT(rewards[i], rewards[i - 1]) << "a faster thumb earns more";
+      EXPECT_LE(double(rewards[i] - rewards[i - 1]) / double(rates[i] - rates[i - 1]), 2.0 * averageStep);
+    }
+  }
 }
 
 TEST_F(BonusLevelTest, APartyCutShortByAnotherEndEarnsNothingMore) {

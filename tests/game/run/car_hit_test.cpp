@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <fstream>
 
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/scene.h"
 #include "engine/platform/analytics.h"
+#include "engine/render/camera.h"
 #include "game/characters/car.h"
 #include "game/core/game_manager.h"
+#include "game/effects/game_feel.h"
+#include "game/run/frame_shots.h"
 #include "game/run/run_fixture.h"
+#include "support/recording_haptics_sink.h"
 
 namespace run_test {
 namespace {
@@ -72,8 +78,9 @@ class CarHitTest : public CarLevelFixture {
  protected:
   std::function<void()> Recorder(HitRecord& r) {
     return [this, &r] {
-      if (!firstLevel) firstLevel = LevelLogic::Instance.get();
-      if (LevelLogic::Instance.get() != firstLevel) {
+      // A reloaded level may take the old one's memory: the scene loads tell them apart.
+      if (firstLevelLoad < 0) firstLevelLoad = world.runtime().sceneLoadCount();
+      if (world.runtime().sceneLoadCount() != firstLevelLoad) {
         if (r.reloadedAt < 0.0) r.reloadedAt = time();
         return;
       }
@@ -110,7 +117,7 @@ class CarHitTest : public CarLevelFixture {
   void Play(const std::string& scriptText, double seconds, HitRecord& r) {
     RunFixture::Play(scriptText, seconds, Recorder(r));
   }
-  const LevelLogic* firstLevel = nullptr;
+  int firstLevelLoad = -1;
   std::vector<glm::vec3> leftHandHolds;  // per carrier, in the bed's space
 };
 
@@ -150,17 +157,75 @@ TEST_F(CarHitTest, ATeamThatWaitsForTheCarToPassCrossesSafely) {
   EXPECT_TRUE(r.reachedFinish) << "the bed stopped at z " << bedPosition().z;
 }
 
-TEST_F(CarHitTest, ARestartSoonAfterAHitLeavesTheNextLevelPlaying) {
+TEST_F(CarHitTest, ARestartSoonAfterAHitRecordsTheLossAtOnceAndLeavesTheNextLevelPlaying) {
   HitRecord r;
   Play(std::string(kStartAndHold) + "wait 6.9 seconds\ntap RestartButton\nwait-for-reload\nwait-for StartButton\n"
        "tap StartButton\nwait 3 seconds\n", 20.0, r);
   ASSERT_GE(r.firstHit, 0.0);
   ASSERT_GT(r.reloadedAt, 0.0);
   RecordProperty("reloadSecondsAfterTheHit", std::to_string(r.reloadedAt - r.firstHit));
-  EXPECT_LT(r.reloadedAt - r.firstHit, 1.5) << "the scene was reloaded while the loss was pending";
+  EXPECT_LT(r.reloadedAt - r.firstHit, 1.5) << "a decided loss does not hold the restart back";
   EXPECT_GT(time(), r.firstHit + 3.0) << "the new level played on past the old level's loss time";
   EXPECT_FALSE(GameManager::Instance->currentLevelProperties().levelIsFinished);
-  EXPECT_EQ(FinishedEvents(), 0) << "the old level's loss never fired";
+  EXPECT_EQ(FinishedEvents(), 1) << "the loss is recorded once, before the restart";
+  EXPECT_EQ(GameManager::playerSavesData->Failed_Levels_Count, 1);
+}
+
+TEST_F(CarHitTest, TheHitStopsTheClockForATenthOfASecondShakesTheCameraThrowsDustAndPulses) {
+  testing_support::RecordingHapticsSink haptics;
+  HitRecord r;
+  int frame = 0, hitFrame = -1, stoppedFrames = 0;
+  double gameTimeAtHit = -1.0;
+  float largestShake = 0.0f;
+  glm::quat cameraAtHit{1.0f, 0.0f, 0.0f, 0.0f};
+  bool dustShown = false;
+  auto record = Recorder(r);
+  RunFixture::Play(std::string(kStartAndHold) + "wait 9 seconds\n", 20.0, [&] {
+    ++frame;
+    record();
+    if (r.firstHit < 0.0) return;
+    engine::Transform& camera = engine::Camera::main()->transform();
+    if (hitFrame < 0) {
+      hitFrame = frame;
+      gameTimeAtHit = time();
+      cameraAtHit = camera.rotation();
+      if (engine::GameObject* dust = engine::Scene::Active()->Find("Car Hit Dust"))
+        dustShown = dust->activeInHierarchy();
+    }
+    if (frame > hitFrame && frame <= hitFrame + 12 && time() == gameTimeAtHit) ++stoppedFrames;
+    if (frame <= hitFrame + 30)
+      largestShake = std::max(largestShake, glm::degrees(glm::angle(camera.rotation() * glm::inverse(cameraAtHit))));
+  });
+  ASSERT_GE(r.firstHit, 0.0);
+  RecordProperty("hitStopFrames", std::to_string(stoppedFrames));
+  RecordProperty("largestShakeDegrees", std::to_string(largestShake));
+  EXPECT_NEAR(stoppedFrames, 6, 1) << "0.1 s of real time at 60 frames a second";
+  EXPECT_GT(largestShake, 0.5f);
+  EXPECT_LT(largestShake, 5.0f);
+  EXPECT_LT(glm::degrees(glm::angle(engine::Camera::main()->transform().rotation() * glm::inverse(cameraAtHit))), 1e-3f)
+      << "the shake dies away where it started";
+  EXPECT_TRUE(dustShown) << "a burst of dust at the contact";
+  ASSERT_EQ(haptics.pulses.size(), 1u) << "one pulse for the hit, however many carriers fall";
+  EXPECT_GT(haptics.pulses[0].strength, 0.5f);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_NEAR(r.finishedAt - r.firstHit, 1.5, 0.05) << "the loss keeps its game time";
+}
+
+// A frame sequence to look at (shots/feel_car_hit_*.png), a frame every 0.1 s of game time from
+// just before the car reaches the team: the hit-stop, the shake, the dust and the fall.
+TEST_F(CarHitTest, FramesOfTheCarHit) {
+  FrameShots shots;
+  HitRecord r;
+  auto record = Recorder(r);
+  RunFixture::Play(std::string(kStartAndHold) + "wait 8.4 seconds\n", 20.0, [&] {
+    record();
+    if (time() >= carDelay + 0.3) shots.Start(world, "feel_car_hit", 20);
+    shots.AfterFrame();
+  });
+  EXPECT_EQ(shots.written(), 20);
+  ASSERT_GE(r.firstHit, 0.0);
+  EXPECT_GT(r.firstHit, carDelay + 0.3) << "the sequence starts before the hit";
+  EXPECT_LT(r.firstHit, carDelay + 1.5) << "and shows it";
 }
 
 }  // namespace

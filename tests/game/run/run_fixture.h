@@ -43,11 +43,25 @@ class RunFixture : public ::testing::Test {
   }
   void PlayIn(testing_support::TestWorld& world, const std::string& scriptText, double seconds,
               const std::function<void()>& each = {}) {
+    ASSERT_TRUE(UseScript(scriptText));
+    world.runtime().LoadSceneNow("scenes/game.json");
+    RunScript(world, seconds, each);
+  }
+  // Goes on with more script in the same game (no new start), for at most `seconds`.
+  void PlayOn(const std::string& scriptText, const std::function<void()>& each = {}, double seconds = 60.0) {
+    ASSERT_TRUE(UseScript(scriptText));
+    RunScript(world, seconds, each);
+  }
+  bool UseScript(const std::string& scriptText) {
     std::string error;
     auto parsed = HeadlessScript::Parse(scriptText, error);
-    ASSERT_TRUE(parsed) << error;
+    EXPECT_TRUE(parsed) << error;
+    if (!parsed) return false;
     script.emplace(std::move(*parsed));
-    world.runtime().LoadSceneNow("scenes/game.json");
+    return true;
+  }
+  // `each` runs after every frame until the script ends or `seconds` of 60 Hz frames have passed.
+  void RunScript(testing_support::TestWorld& world, double seconds, const std::function<void()>& each) {
     const int frames = int(seconds * 60.0);
     for (int frame = 0; frame < frames && !script->done(); ++frame) {
       script->BeforeFrame();

@@ -6,6 +6,7 @@
 #include "engine/input/screen.h"
 #include "engine/ui/immediate_gui.h"
 #include "game/core/game_manager.h"
+#include "game/debug/development_start.h"
 #include "game/tools/fps_show.h"
 #include "game/tools/screenshoter_input.h"
 #include "support/test_world.h"
@@ -40,6 +41,7 @@ TEST(FPSShow, TheLabelSizeFollowsTheScreenHeightReadAtCreation) {
 }
 
 TEST(FPSShow, AfterTheFirstFrameItReadsTenTimesTheRateThenApproachesIt) {
+  DevelopmentStart::enabled = true;  // the label is a developer's
   testing_support::TestWorld world;
   world.scene().CreateObject("Game Manager").AddComponent<FPSShow>();
   world.Frames(1, 0.02f);
@@ -47,6 +49,16 @@ TEST(FPSShow, AfterTheFirstFrameItReadsTenTimesTheRateThenApproachesIt) {
   EXPECT_EQ(engine::Gui::Labels()[0].text, "500 fps");
   world.Frames(60, 0.02f);
   EXPECT_EQ(engine::Gui::Labels()[0].text, "50 fps");
+  DevelopmentStart::enabled = false;
+}
+
+TEST(FPSShow, APlayersGameShowsNoLabel) {
+  ASSERT_FALSE(DevelopmentStart::enabled);
+  testing_support::TestWorld world;
+  engine::Gui::BeginFrame();
+  world.scene().CreateObject("Game Manager").AddComponent<FPSShow>();
+  world.Frames(3, 0.02f);
+  EXPECT_EQ(engine::Gui::LabelCount(), 0u);
 }
 
 TEST(ScreenshoterInput, ASecondHookAfterAReloadLeavesTheFirstInChargeAndTheFpsLabelOff) {

@@ -125,4 +125,36 @@ TEST(ToolCommand, EdgePositionMovesTheNamedObjectInTheTemplateFile) {
   EXPECT_EQ(RunToolCommand({"edge-position", dir.File("sign.json"), "Nowhere", "Up", "Left", "--in-place"}), 1);
 }
 
+// A read-only file stays read-only when a tool writes it in place; a folder or a broken model is
+// an error that names it, never a crash.
+TEST(ToolCommand, KeepsAFilesPermissionsAndNamesWhatItCannotRead) {
+  testing_support::TestWorld world;
+  testing_support::TempDir dir;
+  const std::string model = dir.File("tree.gltf"), sign = dir.File("sign.json");
+  std::filesystem::copy_file(engine::Content::FullPath("models/tree.gltf"), model);
+  std::ofstream(sign) << R"({ "name": "Sign", "children": [ { "name": "Lamp" } ] })";
+  const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                        std::filesystem::perms::others_read;
+  for (const std::string& file : {model, sign}) std::filesystem::permissions(file, readOnly);
+  ASSERT_EQ(RunToolCommand({"center-pivot", model + "#Trunk", "--in-place"}), 0);
+  ASSERT_EQ(RunToolCommand({"edge-position", sign, "Lamp", "Up", "Left", "--in-place"}), 0);
+  for (const std::string& file : {model, sign})
+    EXPECT_EQ(std::filesystem::status(file).permissions(), readOnly) << file;
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunToolCommand({"edge-position", dir.path(), "Lamp", "Up", "Left", "-o", dir.File("out.json")}), 1);
+  const std::string folder = testing::internal::GetCapturedStderr();
+  EXPECT_NE(folder.find(dir.path() + ": a folder, not a regular file"), std::string::npos) << folder;
+
+  engine::json broken = engine::json::parse(ReadFile(model));
+  broken["bufferViews"] = engine::json::array();
+  const std::string bad = dir.File("bad.gltf");
+  std::ofstream(bad) << broken.dump();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunToolCommand({"center-pivot", bad + "#Trunk", "-o", dir.File("out.gltf")}), 1);
+  const std::string refused = testing::internal::GetCapturedStderr();
+  EXPECT_NE(refused.find("bad.gltf"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("bufferView"), std::string::npos) << refused;
+}
+
 }  // namespace

@@ -57,7 +57,7 @@ TEST_P(FinishOutcomeTest, ShowsTheOutcomeThenTheTapInvitation) {
     EXPECT_EQ(rig.Text(kResult), c.resultText);
   }
   rig.At(0.3);
-  EXPECT_FLOAT_EQ(rig.finish->finishBackgroundImage->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(rig.finish->finishBackgroundImage->color.a, 0.22f) << "a light dim: the level stays in sight";
 
   rig.At(c.tapDelay - 0.02);
   EXPECT_FALSE(rig.Active(kTap));

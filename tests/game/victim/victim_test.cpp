@@ -6,6 +6,7 @@
 #include <string>
 
 #include <fmt/format.h>
+
 #include <gtest/gtest.h>
 
 #include "engine/content/registry.h"
@@ -26,6 +27,7 @@
 #include "game/victim/victim.h"
 #include "game/victim/victim_ragdoll.h"
 #include "game/victim/water_trigger.h"
+#include "support/recording_audio_sink.h"
 #include "support/test_world.h"
 #include "game/victim/recording_level.h"
 
@@ -151,6 +153,21 @@ TEST_F(VictimTest, OnTheGroundItGetsUpOnceStillThenThePhaseChangesAndEveryoneTak
   EXPECT_FLOAT_EQ(animator.GetFloat(GameManager::HASH_ANIM_AngryVariation), victim->angryAnimationVariant);
   std::printf("[ measured ] ground: got up %.2f s after the throw, head at %.2f\n", switched - thrownAt,
               head->position().y);
+}
+
+// The throw and the landing both ask the victim to get up, and a late landing may ask again once it
+// stands: there is one get-up and one fright a level.
+TEST_F(VictimTest, ItGetsUpOnlyOnceHoweverOftenItIsAsked) {
+  SettleAndThrow({0.3f, 3.0f, 0.0f});
+  victim->StandUpVictim();  // asked again in flight
+  auto frightened = [&] { return player->ragdollCharAnimator->IsTriggerSet(GameManager::HASH_ANIM_Fear); };
+  ASSERT_GT(StepUntil(frightened, 12.0), 0.0) << "the carrier took fright";
+  // Each fright sets the trigger anew: cleared here, a second fright would show.
+  world.Seconds(3.0);
+  player->ragdollCharAnimator->ResetTrigger(GameManager::HASH_ANIM_Fear);
+  EXPECT_FALSE(frightened()) << "one fright from the two asks in flight";
+  victim->StandUpVictim();  // and asked again once it stands
+  EXPECT_LT(StepUntil(frightened, 8.0), 0.0) << "a second get-up frightened the carrier again";
 }
 
 TEST_F(VictimTest, InTheWaterItFallsInThenTreadsWithItsDrivesBackAndItsHeadHeldAtTheSurface) {
