@@ -4,7 +4,7 @@
 // analytics log survived, the save compared with the one the desktop game writes for the same
 // playthrough (in an offscreen window, whose frame rate is printed beside the
 // browser's, headless for the save); the sound started by one tap; a loading bar and the first frame on a slow line; a
-// browser without WebGL 2; a lost WebGL context; an offline start; a phone held sideways; a hidden
+// browser without WebGL 2; a lost WebGL context; a multisampled frame; an offline start; a phone held sideways; a hidden
 // tab pausing the game. Screenshots (the page's and the game's own frames) land in the shots
 // folder; the figures (download sizes, the first frame on the slow line, frames a second with and
 // without the pixel cap) are printed and written to web-figures.json there.
@@ -18,7 +18,8 @@
 // "log touch taps N" taps N times, five a second on the test's clock, none waiting for the page
 // to take the one before (the desktop presses for 3 frames of every 12); "log touch two-finger" adds a second finger to the held one,
 // lifts the first, lands a third and cancels it (the desktop keeps holding); a line
-// "log page-shot NAME" makes it take a screenshot of the page.
+// "log page-shot NAME" makes it take a screenshot of the page. The page's vibration calls are
+// recorded on one phone and missing on the other.
 import { spawn, spawnSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -59,8 +60,10 @@ const desktopSize = '720x1280';
 // The most pixels the page draws a frame unless told "?pixels=all".
 const pixelCap = 2.0e6;
 // The playthroughs draw fewer ("?pixels=N"): swiftshader draws two million pixels at a few frames
-// a second on a loaded machine, too few for the finish gauge's timing.
-const playPixels = 500_000;
+// a second on a loaded machine, too few for the finish gauge's timing; and the game's clock runs no
+// more fixed steps a frame than it allows, so at half a million the level's game time ran at a
+// fraction of the wall clock's and the playthrough outran its time limit.
+const playPixels = 150_000;
 // The slow line: 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trip.
 const slowLine = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
 
@@ -339,6 +342,20 @@ function fingerTools() {
   };
 }
 
+// The phone's vibration, recorded: every call of navigator.vibrate (the game's pulses at a gauge
+// tap, a car hit, a splash and a win). Runs in the page.
+function vibrationRecorder() {
+  window.bedlamVibrations = [];
+  Navigator.prototype.vibrate = function (pattern) {
+    window.bedlamVibrations.push(pattern);
+    return true;
+  };
+}
+// A browser without vibration (desktop Safari, Firefox on the desktop). Runs in the page.
+function noVibration() {
+  delete Navigator.prototype.vibrate;
+}
+
 function framesPerSecond(lines) {
   const m = lines.map((l) => l.match(/^window: ran (\d+) frames in ([0-9.]+) s \(([0-9.]+) a second/)).find(Boolean);
   return m ? Number(m[3]) : undefined;
@@ -492,6 +509,19 @@ try {
     await game.context.close();
   }
   {
+    // Multisampled, as on a phone's GPU (a software renderer draws without it unless asked): the
+    // frame is resolved onto the page's canvas, whose drawing buffer has no alpha channel.
+    const game = await GamePage.open(browser, screens[0]);
+    await game.load(url, undefined, 'multisample=4&pixels=300000');
+    await game.firstFrame();
+    await game.page.waitForTimeout(1500);
+    const size = await game.pageShot('multisampled');
+    const glErrors = game.lines.filter((l) => /GL_INVALID/.test(l));
+    check(size > 40_000 && glErrors.length === 0 && game.errors.length === 0,
+          `a multisampled frame reaches the page (screenshot ${size} bytes${glErrors.length ? '; ' + glErrors[0] : ''})`);
+    await game.context.close();
+  }
+  {
     // A game that stops (here a script that fails) says so on the page, in the page's words.
     const game = await GamePage.open(browser, screens[0]);
     await game.load(url, 'wait-for StartButton 60\nexpect-level "Nowhere" 9');
@@ -520,9 +550,20 @@ try {
     console.log(`-- ${screen.name} at device pixel ratio ${screen.scale}${screen.insets ? ', with safe-area insets ' + JSON.stringify(screen.insets) : ''}`);
     const game = await GamePage.open(browser, screen);
     await game.context.addInitScript(fingerTools);
+    // The first phone vibrates, the second has no vibration at all.
+    const vibrates = screen === screens[0];
+    await game.context.addInitScript(vibrates ? vibrationRecorder : noVibration);
     const started = await game.load(url, playScript, `pixels=${playPixels}`);
     const code = await game.runEnd();
     check(code === 0, `the first level is played through by touch, the finish gauge tapped full (script exit ${code}${code ? ': ' + game.errors.join(' | ') : ''})`);
+    if (vibrates) {
+      const pulses = await game.page.evaluate(() => window.bedlamVibrations.slice());
+      check(pulses.filter((p) => p === 20).length >= 3 && pulses.includes(220),
+            `the gauge's taps and the win vibrate the phone (navigator.vibrate called with ${pulses.join(', ') || 'nothing'} ms)`);
+    } else {
+      const has = await game.page.evaluate(() => 'vibrate' in navigator);
+      check(!has && code === 0 && game.errors.length === 0, `a browser without vibration plays the level through without an error${game.errors.length ? ': ' + game.errors.join(' | ') : ''}`);
+    }
     const log = game.twoFingers || [];
     check(log.join() === 'touchstart 71,touchend 0,touchstart 72,touchcancel 72',
           `the walk went on to the finish held by a second finger after the first lifted and a third was cancelled (${log.join('; ')})`);
@@ -573,6 +614,15 @@ try {
     }
 
     if (screen === screens[0]) {
+      // Vibration switched off (V, kept in the save as HapticsOff): a won level pulses nothing.
+      await game.load(url, ['wait-for StartButton 60', 'key V', 'wait 10 frames', 'log touch tap StartButton', 'wait-for BigButton 20',
+                            'finish win', 'wait-for ReloadButton 30', 'wait 20 frames'].join('\n'));
+      const quietCode = await game.runEnd();
+      const quietPulses = await game.page.evaluate(() => window.bedlamVibrations.slice());
+      const quietSave = JSON.parse(((await game.file(saveFile)) || '{}').toString());
+      check(quietCode === 0 && quietSave.HapticsOff === true && quietPulses.length === 0,
+            `with vibration switched off a won level calls no vibration (exit ${quietCode}, HapticsOff ${quietSave.HapticsOff}, calls: ${quietPulses.join(', ') || 'none'})`);
+
       // This machine's page runs no script from a link without this run's token (a site that
       // links here cannot read it), or with another token.
       for (const [token, what] of [[null, 'without the token'], ['0'.repeat(32), 'with a wrong token']]) {
