@@ -144,6 +144,7 @@ def sound_at_one_hertz(root):
     body = b"WAVEfmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
     with open(os.path.join(root, "sounds/step.wav"), "wb") as f:
         f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+    edit_text("settings/audio_manager.json", r"sounds/step\.ogg", "sounds/step.wav")(root)
     return "sounds/step.wav"
 
 

@@ -30,6 +30,8 @@ struct WindowOptions {
   std::string title = "Bedlam";
   bool vsync = true;
   bool hidden = false;
+  // A PNG for the window's icon; none when empty or unreadable.
+  std::string icon;
 };
 
 class Window {
@@ -68,6 +70,7 @@ class Window {
  private:
   Window() = default;
   void UpdateScreenSize();
+  void SetIcon(const std::string& pngPath);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;

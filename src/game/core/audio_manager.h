@@ -24,7 +24,7 @@ class AudioManager {
   // Content path of the game-over sound; empty when there is none. Content naming a file that
   // does not exist is an error at load.
   std::string gameOver;
-  // The effects (WAV files made by scripts/make_sounds.py); each may be unset.
+  // The effects (Ogg Vorbis files made by scripts/make_sounds.py); each may be unset.
   engine::AssetRef<engine::AudioClip> buttonPress;
   engine::AssetRef<engine::AudioClip> step;
   engine::AssetRef<engine::AudioClip> carPass;

@@ -128,7 +128,12 @@ void GameFeel::OnFootPlant(const glm::vec3& position) {
   footDust_->Play();
 }
 
-void GameFeel::OnSplash() { engine::Haptics::Pulse(0.6f, 80); }
+void GameFeel::OnSplash() {
+  // Every limb and the bed enter the water one after another: the splash is one pulse, not a buzz.
+  if (splashed_) return;
+  splashed_ = true;
+  engine::Haptics::Pulse(0.6f, 80);
+}
 void GameFeel::OnWin() { engine::Haptics::Pulse(1.0f, 220); }
 
 void GameFeel::Update() {

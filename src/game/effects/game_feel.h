@@ -101,6 +101,7 @@ class GameFeel : public engine::Component {
   float baseFieldOfView_ = 60.0f;
   bool thrown_ = false;
   bool carHit_ = false;
+  bool splashed_ = false;
   double shakeStartReal_ = -1.0;
   glm::quat shakeBaseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   double nextSnore_ = 0.0;

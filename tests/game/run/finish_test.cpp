@@ -329,6 +329,16 @@ TEST_F(FinishTest, EachGaugeTapTicksHigherAsTheGaugeFillsAndPulsesOnce) {
   for (const auto& pulse : haptics.pulses) EXPECT_LT(pulse.strength, 0.5f) << "a light pulse";
 }
 
+// The victim's limbs and the bed splash in one after another: the vibration pulses once for it.
+TEST_F(FinishTest, AWonLevelsSplashPulsesOnce) {
+  testing_support::RecordingHapticsSink haptics;
+  Play(FinishWithTaps(12) + "wait-for ReloadButton 15\n", 70.0);
+  ASSERT_TRUE(GameManager::Instance->currentLevelProperties().Player_Won);
+  int splashes = 0;
+  for (const auto& pulse : haptics.pulses) splashes += pulse.milliseconds == 80;
+  EXPECT_EQ(splashes, 1);
+}
+
 TEST_F(FinishTest, WithSoundAndVibrationSwitchedOffATapGivesNothing) {
   testing_support::RecordingAudioSink sink;
   testing_support::RecordingHapticsSink haptics;
