@@ -20,6 +20,9 @@ void ScreenshoterInput::Awake() {
     return;
   }
   if (GameContext* context = GameContext::Current()) context->screenshoter = this;
+  // Surviving loads marks a whole root: the key leaves the scene's tree first, so the rest of the
+  // scene it came with (its manager, camera and light) goes with the next load.
+  gameObject().transform().SetParent(nullptr);
   engine::DontDestroyOnLoad(gameObject());
   keyDownEvent = engine::Event<>();
   if (GameManager::Instance)

@@ -57,6 +57,14 @@ TEST(GameContextTest, EachLevelsSceneHasAFreshContextThatTakesOverTheSurvivorsAn
 
   game.Load();  // the next level: the scene is loaded again
   EXPECT_FALSE(firstLevel) << "the first scene's level went with its scene";
+  EXPECT_FALSE(firstManager) << "the first scene's manager went with its scene, though its hook stayed";
+  int managers = 0, games = 0;
+  for (engine::GameObject* root : game.world.scene().roots()) {
+    games += root->name() == "Game";
+    managers += root->GetComponentInChildren<GameManager>(true) != nullptr;
+  }
+  EXPECT_EQ(games, 1) << "one scene tree a load";
+  EXPECT_EQ(managers, 1);
   ASSERT_TRUE(GameManager::Instance);
   EXPECT_NE(GameManager::Instance.get(), firstManager.get()) << "the new scene's manager is the one reached";
   EXPECT_EQ(GameContext::Current(), &GameManager::Instance->context());
