@@ -7,10 +7,14 @@
 #include <limits>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
 #define STB_VORBIS_HEADER_ONLY
 #define STB_VORBIS_NO_PUSHDATA_API
 #define STB_VORBIS_NO_STDIO
 #include <stb_vorbis.h>
+#else
+#include <vorbis/vorbisfile.h>
+#endif
 
 #include "engine/content/assets.h"
 #include "engine/core/bounded_file.h"
@@ -33,9 +37,11 @@ constexpr int kMaxRate = 192000;
 constexpr int kMaxChannels = 2;
 constexpr double kMaxSeconds = 30.0;
 constexpr unsigned kFormatPcm = 1, kFormatFloat = 3, kFormatExtensible = 0xFFFE;
-// The Vorbis decoder works in a fixed arena of this size, so a header that asks for huge codebooks
-// fails instead of allocating; the game's files need about a tenth of it.
+#ifdef __EMSCRIPTEN__
+// The browser's Vorbis decoder works in a fixed arena of this size, so a header that asks for huge
+// codebooks fails instead of allocating; the game's files need about a tenth of it.
 constexpr int kVorbisArenaBytes = 1 << 21;
+#endif
 
 unsigned Le16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
 std::uint32_t Le32(const unsigned char* p) { return std::uint32_t(Le16(p)) | std::uint32_t(Le16(p + 2)) << 16; }
@@ -169,9 +175,11 @@ bool WavSamples(std::string& bytes, std::vector<float>& out, std::string& error)
   return ToMixerFormat(spec.format, spec.channels, spec.freq, data, length, out, error);
 }
 
-// An Ogg Vorbis stream decoded from memory: its channels, rate and length (from the last page)
-// are checked like a WAV's before the samples are allocated, and no more than that length is
-// decoded whatever the pages hold.
+#ifdef __EMSCRIPTEN__
+// In the browser the sounds come only from the page's own packed data, and stb_vorbis keeps the
+// page small. An Ogg Vorbis stream decoded from memory: its channels, rate and length (from the
+// last page) are checked like a WAV's before the samples are allocated, and no more than that
+// length is decoded whatever the pages hold.
 bool OggSamples(const std::string& bytes, std::vector<float>& out, std::string& error) {
   std::vector<char> arena(kVorbisArenaBytes);
   const stb_vorbis_alloc alloc{arena.data(), int(arena.size())};
@@ -200,6 +208,81 @@ bool OggSamples(const std::string& bytes, std::vector<float>& out, std::string& 
                        reinterpret_cast<const Uint8*>(samples.data()),
                        std::size_t(std::max(decoded, 0)) * std::size_t(info.channels) * sizeof(short), out, error);
 }
+#else
+// On the desktop a sound file is anything on the disk, so it is read by libvorbisfile, which is
+// made to take untrusted streams (stb_vorbis writes out of bounds on a damaged comment header).
+// The stream is one in memory; its channels, rate and length are checked like a WAV's before
+// the samples are allocated, and no more than that length is decoded whatever the pages hold.
+struct MemoryStream {
+  const std::string& bytes;
+  std::size_t at = 0;
+};
+
+std::size_t ReadStream(void* into, std::size_t size, std::size_t count, void* source) {
+  auto& stream = *static_cast<MemoryStream*>(source);
+  if (size == 0) return 0;
+  const std::size_t n = std::min(size * count, stream.bytes.size() - stream.at) / size;
+  std::memcpy(into, stream.bytes.data() + stream.at, n * size);
+  stream.at += n * size;
+  return n;
+}
+
+int SeekStream(void* source, ogg_int64_t offset, int whence) {
+  auto& stream = *static_cast<MemoryStream*>(source);
+  const ogg_int64_t size = ogg_int64_t(stream.bytes.size());
+  const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(stream.at) : size;
+  if (offset < -base || offset > size - base) return -1;
+  stream.at = std::size_t(base + offset);
+  return 0;
+}
+
+long TellStream(void* source) { return long(static_cast<MemoryStream*>(source)->at); }
+
+bool OggSamples(const std::string& bytes, std::vector<float>& out, std::string& error) {
+  MemoryStream stream{bytes};
+  OggVorbis_File file;
+  const ov_callbacks callbacks{ReadStream, SeekStream, nullptr, TellStream};
+  if (const int failure = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks); failure != 0) {
+    error = "not a readable Ogg Vorbis file (vorbisfile error " + std::to_string(failure) + ")";
+    return false;
+  }
+  struct Closer {
+    OggVorbis_File* file;
+    ~Closer() { ov_clear(file); }
+  } closer{&file};
+  const vorbis_info* info = ov_info(&file, -1);
+  const ogg_int64_t frames = ov_pcm_total(&file, -1);
+  if (!info || ov_streams(&file) != 1) {
+    error = "not a readable Ogg Vorbis file (one stream of one shape expected)";
+    return false;
+  }
+  if (frames <= 0) {
+    error = "not a readable Ogg Vorbis file (no length)";
+    return false;
+  }
+  if (!CheckShape(unsigned(std::max(info->channels, 0)), unsigned(std::clamp(info->rate, 0L, long(UINT32_MAX))),
+                  std::size_t(frames), error))
+    return false;
+  std::vector<short> samples(std::size_t(frames) * std::size_t(info->channels));
+  const std::size_t capacity = samples.size() * sizeof(short);
+  std::size_t done = 0;
+  // A damaged page is skipped (a hole) and decoding goes on; a stream that cannot go on ends the
+  // sound with what it held.
+  for (int holes = 0; done < capacity && holes < 64;) {
+    int section = 0;
+    const long n = ov_read(&file, reinterpret_cast<char*>(samples.data()) + done,
+                           int(std::min<std::size_t>(capacity - done, 1 << 16)), 0, 2, 1, &section);
+    if (n == OV_HOLE) {
+      ++holes;
+      continue;
+    }
+    if (n <= 0) break;
+    done += std::size_t(n);
+  }
+  return ToMixerFormat(AUDIO_S16LSB, info->channels, int(info->rate), reinterpret_cast<const Uint8*>(samples.data()),
+                       done - done % (std::size_t(info->channels) * sizeof(short)), out, error);
+}
+#endif
 
 }  // namespace
 

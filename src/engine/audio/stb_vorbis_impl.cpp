@@ -1,5 +1,7 @@
-// The Ogg Vorbis decoder (stb_vorbis) the sound effects load through, compiled once. Only
-// whole-file decoding from memory is used, so the streaming and file APIs stay out.
+// The browser's Ogg Vorbis decoder (stb_vorbis), compiled once; the desktop reads sound files with
+// libvorbisfile. Only whole-file decoding from memory is used, so the streaming and file APIs stay
+// out.
+#ifdef __EMSCRIPTEN__
 #define STB_VORBIS_NO_PUSHDATA_API
 #define STB_VORBIS_NO_STDIO
 #pragma GCC diagnostic push
@@ -11,3 +13,4 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #include <stb_vorbis.h>
 #pragma GCC diagnostic pop
+#endif

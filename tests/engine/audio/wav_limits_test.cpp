@@ -118,6 +118,14 @@ struct OggFile {
     Resum(0);
     return *this;
   }
+  // The comment header (the second page's packet) says its vendor text is 4 GB long.
+  OggFile& CommentLength(std::uint32_t length) {
+    const std::size_t page = bytes.find("OggS", 4);
+    const std::size_t body = page + 27 + std::size_t(static_cast<unsigned char>(bytes[page + 26]));
+    bytes.replace(body + 7, 4, Le(length, 4));
+    Resum(page);
+    return *this;
+  }
   OggFile& LastPosition(std::uint32_t frames) {
     const std::size_t last = bytes.rfind("OggS");
     bytes.replace(last + 6, 8, Le(frames, 4) + std::string(4, '\0'));
@@ -135,7 +143,10 @@ TEST(OggLimits, ChannelsRateAndLengthAreCheckedBeforeTheSamplesAreAllocated) {
       {"16-bit at 1 Hz", OggFile().Rate(1).bytes, "a rate of 1 Hz"},
       {"a rate of 4 GHz", OggFile().Rate(4000000000u).bytes, "a rate of 4000000000 Hz"},
       {"six channels", OggFile().Channels(6).bytes, "6 channels"},
-      {"a stream claiming an hour", OggFile().LastPosition(22050 * 3600).bytes, "longer than 30 seconds"},
+      // The reader measures the stream by its pages, not by what the last one claims.
+      {"a stream claiming an hour", OggFile().LastPosition(22050 * 3600).bytes, nullptr},
+      {"a comment header longer than the file", OggFile().CommentLength(0xFFFFFFFFu).bytes,
+       "not a readable Ogg Vorbis file"},
       {"a WAV named .ogg", Wav(1, 1, 22050, 16, 100), "not a readable Ogg Vorbis file"},
       {"nothing", "", "not a readable Ogg Vorbis file"},
   };
@@ -147,6 +158,7 @@ TEST(OggLimits, ChannelsRateAndLengthAreCheckedBeforeTheSamplesAreAllocated) {
     if (!c.error) {
       ASSERT_TRUE(clip) << c.name << ": " << error;
       EXPECT_GT(clip->seconds(), 0.05) << c.name;
+      EXPECT_LT(clip->seconds(), 2.0) << c.name << ": the step's own length";
       continue;
     }
     EXPECT_FALSE(clip) << c.name;
