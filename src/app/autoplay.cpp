@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
+#include "app/forked_runs.h"
 #include "engine/content/assets.h"
 #include "engine/content/content_error.h"
 #include "engine/content/template.h"
@@ -25,6 +29,13 @@ namespace fs = std::filesystem;
 namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr const char* kSettingsPath = "settings/gameplay_settings.json";
+
+// Passes a run's output on, as it wrote it.
+void CopyFileTo(const std::string& path, std::FILE* to) {
+  std::ifstream in(path, std::ios::binary);
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) std::fwrite(buffer, 1, std::size_t(in.gcount()), to);
+}
 
 bool Listed(const GameplaySettings::LevelList& list, const std::string& path) {
   for (const auto& level : list)
@@ -154,20 +165,56 @@ int RunAutoplay(const AppOptions& options) {
   const bool ownFolder = options.dataDir.empty();
   const fs::path root = ownFolder ? fs::temp_directory_path() / fmt::format("bedlam-autoplay-{}", getpid())
                                   : fs::path(options.dataDir) / "autoplay";
-  int lost = 0;
-  for (std::size_t i = 0; i < levels.size(); ++i) {
+  // One level, from a fresh save and the seed's random stream, and its printed line.
+  auto play = [&](std::size_t i) {
     const auto& [path, bonus] = levels[i];
-    engine::Random::InitState(options.seed.value_or(1));
-    AutoplayBot bot(options.player.value_or(BotPlayer::Watcher), options.seed.value_or(1));
-    const AutoplayResult result = AutoplayLevel(path, bonus, (root / fmt::format("{:02}", i + 1)).string(), bot);
-    lost += result.won ? 0 : 1;
+    AutoplayResult result;
+    try {
+      engine::Random::InitState(options.seed.value_or(1));
+      AutoplayBot bot(options.player.value_or(BotPlayer::Watcher), options.seed.value_or(1));
+      result = AutoplayLevel(path, bonus, (root / fmt::format("{:02}", i + 1)).string(), bot);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "bedlam: %s: %s\n", path.c_str(), e.what());
+      result.won = false;
+      result.failure = fmt::format("the run failed: {}", e.what());
+    }
     std::printf("%s\n", DescribeResult(path, result).c_str());
     std::fflush(stdout);
-  }
-  if (ownFolder) {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+    return result.won;
+  };
+  const int jobs = options.jobs.value_or(int(std::max(1u, std::thread::hardware_concurrency())));
+  // Each level in a process of its own, forked from this one that has played nothing, also one at
+  // a time: a level played after others in one process can end otherwise than played alone (the
+  // first level played twice in a row threw 4.2 m, then 4.8 m), so this is the serial run any
+  // number of jobs matches. What each printed is passed on in the levels' order.
+  std::error_code ec;
+  fs::create_directories(root, ec);
+  auto output = [&](std::size_t i, const char* kind) { return (root / fmt::format("{:02}.{}", i + 1, kind)).string(); };
+  std::vector<std::optional<ForkedEnd>> ends(levels.size());
+  std::size_t passedOn = 0;
+  int lost = 0;
+  RunForked(levels.size(), jobs, [&](std::size_t i) {
+    RedirectOutput(output(i, "out"), output(i, "err"));
+    return play(i) ? 0 : 1;
+  }, [&](std::size_t i, const ForkedEnd& end) {
+    ends[i] = end;
+    for (; passedOn < levels.size() && ends[passedOn]; ++passedOn) {
+      const ForkedEnd& e = *ends[passedOn];
+      CopyFileTo(output(passedOn, "err"), stderr);
+      CopyFileTo(output(passedOn, "out"), stdout);
+      fs::remove(output(passedOn, "err"), ec);
+      fs::remove(output(passedOn, "out"), ec);
+      lost += e.Clean() ? 0 : 1;
+      // A run that ended without its line (a crash) still gets one, saying how it ended.
+      if (!e.started || !e.exited || e.status > 1) {
+        AutoplayResult crashed;
+        crashed.failure = e.Why();
+        std::printf("%s\n", DescribeResult(levels[passedOn].first, crashed).c_str());
+      }
+      std::fflush(nullptr);
+    }
+  });
+  if (ownFolder) fs::remove_all(root, ec);
   const std::size_t all = levels.size() + dropped;
   std::printf("autoplay: %zu of %zu levels won\n", levels.size() - std::size_t(lost), all);
   return lost == 0 && dropped == 0 ? 0 : 1;

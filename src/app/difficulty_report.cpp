@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <system_error>
 #include <thread>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay.h"
+#include "app/forked_runs.h"
 #include "engine/content/assets.h"
 #include "engine/content/template.h"
 #include "engine/core/log.h"
@@ -173,60 +172,23 @@ std::vector<ReportRun> PlayReport(const std::vector<ReportLevel>& levels, int se
   const fs::path root = fs::temp_directory_path() / fmt::format("bedlam-report-{}", getpid());
   std::error_code ec;
   fs::create_directories(root, ec);
-  std::map<pid_t, std::size_t> running;
-  std::size_t next = 0;
-  auto reapOne = [&] {
-    int status = 0;
-    pid_t pid = -1;
-    while ((pid = waitpid(-1, &status, 0)) < 0 && errno == EINTR) {
-    }
-    auto it = running.find(pid);
-    if (it == running.end()) return;
-    ReportRun& run = runs[it->second];
-    const fs::path out = root / fmt::format("{}.json", it->second);
+  RunForked(runs.size(), jobs, [&](std::size_t index) {
+    // The game's warnings of a run go to a file beside its result, not into the table.
+    const std::string log = (root / fmt::format("{}.log", index)).string();
+    RedirectOutput(log, log);
+    PlayRun(levels[runs[index].level], runs[index], root / fmt::format("run-{}", index),
+            root / fmt::format("{}.json", index));
+    return 0;
+  }, [&](std::size_t index, const ForkedEnd& end) {
+    ReportRun& run = runs[index];
     try {
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("");
-      FromJson(nlohmann::json::parse(std::ifstream(out)), run);
+      if (!end.Clean()) throw std::runtime_error("");
+      FromJson(nlohmann::json::parse(std::ifstream(root / fmt::format("{}.json", index))), run);
     } catch (const std::exception&) {
       run.won = false;
-      run.failure = WIFSIGNALED(status) ? fmt::format("the run crashed (signal {})", WTERMSIG(status))
-                                        : fmt::format("the run failed (exit status {})", WEXITSTATUS(status));
+      run.failure = end.Clean() ? "the run wrote no result" : end.Why();
     }
-    running.erase(it);
-  };
-  while (next < runs.size() || !running.empty()) {
-    while (next < runs.size() && int(running.size()) < jobs) {
-      const std::size_t index = next++;
-      std::fflush(nullptr);
-      const pid_t pid = fork();
-      if (pid == 0) {
-        // The game's warnings of a run go to a file beside its result, not into the table.
-        const std::string log = (root / fmt::format("{}.log", index)).string();
-        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-          dup2(fd, 1);
-          dup2(fd, 2);
-          close(fd);
-        }
-        int status = 0;
-        try {
-          PlayRun(levels[runs[index].level], runs[index], root / fmt::format("run-{}", index),
-                  root / fmt::format("{}.json", index));
-        } catch (const std::exception& e) {
-          std::fprintf(stderr, "bedlam: %s\n", e.what());
-          status = 1;
-        }
-        std::fflush(nullptr);
-        _exit(status);
-      }
-      if (pid < 0) {
-        runs[index].failure = "could not start the run's process";
-        continue;
-      }
-      running[pid] = index;
-    }
-    if (!running.empty()) reapOne();
-  }
+  });
   fs::remove_all(root, ec);
   return runs;
 }

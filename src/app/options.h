@@ -31,7 +31,8 @@ struct AppOptions {
   // --player NAME: who the autoplay bot plays as (the watcher when not given).
   std::optional<BotPlayer> player;
   // --difficulty-report: every level with every player over `seeds` seeds, `jobs` at once (the
-  // cores when not given); --check-ladder: exit 1 unless the main levels keep the ladder's rules.
+  // cores when not given; --headless --autoplay plays that many levels at once); --check-ladder:
+  // exit 1 unless the main levels keep the ladder's rules.
   bool difficultyReport = false;
   int seeds = 5;
   std::optional<int> jobs;

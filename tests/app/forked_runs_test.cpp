@@ -1,0 +1,84 @@
+// Runs forked from the test: each reports how its process ended, whatever the order they end in,
+// and never more run at once than asked.
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/forked_runs.h"
+#include "support/test_world.h"
+
+namespace {
+
+TEST(ForkedRunsTest, EveryRunEndsOnceWithHowItsProcessEnded) {
+  testing_support::TempDir dir;
+  const std::string lastDone = dir.File("5.done");
+  // Index: what the run does. The first waits for the last, which starts only once another ended.
+  const std::vector<std::string> expected = {"", "the run failed (exit status 1)", "the run failed (exit status 7)",
+                                             "the run crashed (signal 9)", "the run failed (exit status 1)", ""};
+  std::vector<int> ends(expected.size(), 0);
+  std::vector<std::string> why(expected.size());
+  std::vector<std::size_t> order;
+  RunForked(expected.size(), 3, [&](std::size_t i) -> int {
+    switch (i) {
+      case 0:
+        while (!std::filesystem::exists(lastDone)) usleep(2000);
+        return 0;
+      case 1: return 1;
+      case 2: return 7;
+      case 3: raise(SIGKILL); return 0;
+      case 4: throw std::runtime_error("no level");
+      default: std::ofstream(lastDone).put('x'); return 0;
+    }
+  }, [&](std::size_t i, const ForkedEnd& end) {
+    ++ends[i];
+    why[i] = end.Why();
+    EXPECT_EQ(end.Clean(), why[i].empty()) << i;
+    order.push_back(i);
+  });
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(ends[i], 1) << i;
+    EXPECT_EQ(why[i], expected[i]) << i;
+  }
+  ASSERT_EQ(order.size(), expected.size());
+  // The last run starts only once three others have ended (three at once), and the first ends
+  // after it starts: each is reported as it ends, not in the order they started.
+  EXPECT_GE(std::find(order.begin(), order.end(), 0u) - order.begin(), 3);
+}
+
+TEST(ForkedRunsTest, NoMoreRunAtOnceThanAsked) {
+  testing_support::TempDir dir;
+  // Each run leaves a file while it runs and counts the others' files, for a while.
+  auto running = [&] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) n += entry.path().extension() == ".run";
+    return n;
+  };
+  std::vector<int> most(6, 0);
+  RunForked(most.size(), 2, [&](std::size_t i) {
+    const std::string mine = dir.path() + "/" + std::to_string(i) + ".run";
+    std::ofstream(mine).put('x');
+    int seen = 0;
+    for (int k = 0; k < 20; ++k) {
+      seen = std::max(seen, running());
+      usleep(5000);
+    }
+    std::filesystem::remove(mine);
+    return seen;
+  }, [&](std::size_t i, const ForkedEnd& end) {
+    ASSERT_TRUE(end.started && end.exited);
+    most[i] = end.status;
+  });
+  for (std::size_t i = 0; i < most.size(); ++i) {
+    EXPECT_GE(most[i], 1) << i;
+    EXPECT_LE(most[i], 2) << i;
+  }
+}
+
+}  // namespace
