@@ -31,8 +31,10 @@ add_custom_command(OUTPUT ${web_font_subset}
 add_custom_target(bedlam_web_font DEPENDS ${web_font_subset})
 add_dependencies(bedlam bedlam_web_font)
 # The game's own code optimised for size: the download is most of a first start on a phone's line.
+# (bench/wasm_ratio.sh builds it otherwise to measure what that costs a step.)
+set(BEDLAM_WEB_OPTIMIZE -Oz CACHE STRING "How the browser build compiles the game's own code")
 foreach(target bedlam_engine bedlam_game bedlam_app bedlam)
-  target_compile_options(${target} PRIVATE -Oz)
+  target_compile_options(${target} PRIVATE ${BEDLAM_WEB_OPTIMIZE})
 endforeach()
 # The page's files, and nothing else of the build, in one folder to serve.
 set(BEDLAM_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the browser page is written")
