@@ -29,13 +29,15 @@ namespace {
 // The browser build's folders (/content, /fonts, /tmp) as this machine's, through node's file system.
 void MountHostFolders() {
   EM_ASM({
-    const env = require('process').env;
-    const mounts = [['/content', env.BEDLAM_BENCH_CONTENT], ['/fonts', env.BEDLAM_BENCH_FONTS], ['/tmp', '/tmp']];
-    for (const [at, host] of mounts) {
-      if (!host) throw new Error('level_step_timing: ' + at + ' needs its host folder in the environment');
+    var env = require("process").env;
+    function mount(at, host) {
+      if (!host) throw new Error("level_step_timing: " + at + " needs its host folder in the environment");
       try { FS.mkdir(at); } catch (e) {}
       FS.mount(NODEFS, {root : host}, at);
     }
+    mount("/content", env.BEDLAM_BENCH_CONTENT);
+    mount("/fonts", env.BEDLAM_BENCH_FONTS);
+    mount("/tmp", "/tmp");
   });
 }
 #endif

@@ -31,7 +31,8 @@ add_custom_command(OUTPUT ${web_font_subset}
 add_custom_target(bedlam_web_font DEPENDS ${web_font_subset})
 add_dependencies(bedlam bedlam_web_font)
 # The game's own code optimised for size: the download is most of a first start on a phone's line.
-# (bench/wasm_ratio.sh builds it otherwise to measure what that costs a step.)
+# A level step under node costs 1.55x native so, 1.42x at -O3 for 16% more wasm, no less with
+# -msimd128 (Bullet too) and 1.39x with -O3 and LTO (bench/wasm_ratio.sh, which builds the others).
 set(BEDLAM_WEB_OPTIMIZE -Oz CACHE STRING "How the browser build compiles the game's own code")
 foreach(target bedlam_engine bedlam_game bedlam_app bedlam)
   target_compile_options(${target} PRIVATE ${BEDLAM_WEB_OPTIMIZE})
