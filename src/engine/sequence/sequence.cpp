@@ -206,6 +206,12 @@ void Sequences::StopAll() {
   auto& s = S();
   for (std::size_t i = 0; i < s.entries.size(); ++i)
     if (s.entries[i].handle) s.End(std::uint32_t(i));
+  // Sequences run in slot order and a freed slot is taken again last-freed first: left as it is,
+  // the next runtime would run its sequences in an order this one's history made.
+  if (s.running == 0 && s.resumingSlot < 0) {
+    s.entries.clear();
+    s.freeSlots.clear();
+  }
 }
 
 std::size_t Sequences::runningCount() { return S().running; }

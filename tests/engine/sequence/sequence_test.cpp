@@ -29,6 +29,13 @@ Sequence CountSteps(int& count) {
   }
 }
 
+Sequence NoteEachStep(std::vector<std::string>& order, std::string what) {
+  while (true) {
+    co_await NextStep();
+    order.push_back(what);
+  }
+}
+
 // Notes each Update in a shared log.
 class UpdateMark : public Component {
  public:
@@ -81,6 +88,21 @@ TEST(SequenceTest, RunsToItsFirstWaitAtOnceThenOncePerStepOfItsKind) {
   world.runtime().RunFixedStep();
   EXPECT_EQ(fixedCount, 1 + 7);
   EXPECT_EQ(frameCount, 1 + 6);
+}
+
+TEST(SequenceTest, EveryRuntimeRunsItsSequencesInTheOrderTheyStarted) {
+  // A runtime after others in one process (a level the bot plays after another, a test after
+  // others) must run as the first one does: a different order within a step plays the physics
+  // out differently.
+  for (int round = 0; round < 3; ++round) {
+    TestWorld world;
+    std::vector<std::string> order;
+    Sequences::Start(NoteEachStep(order, "a"), SequenceStep::Fixed);
+    Sequences::Start(NoteEachStep(order, "b"), SequenceStep::Fixed);
+    Sequences::Start(NoteEachStep(order, "c"), SequenceStep::Fixed);
+    world.Frames(1, 0.02f);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"})) << "runtime " << round;
+  }
 }
 
 TEST(SequenceTest, InAStepFixedSequencesRunBeforeUpdateAndFrameSequencesAfterIt) {
