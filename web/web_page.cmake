@@ -31,7 +31,9 @@ add_custom_command(OUTPUT ${web_font_subset}
 add_custom_target(bedlam_web_font DEPENDS ${web_font_subset})
 add_dependencies(bedlam bedlam_web_font)
 # The game's own code optimised for size: the download is most of a first start on a phone's line.
-foreach(target bedlam_engine bedlam_game bedlam_app bedlam)
+# The engine's code is compiled in its modules' object libraries.
+list(TRANSFORM BEDLAM_ENGINE_MODULES PREPEND bedlam_engine_ OUTPUT_VARIABLE web_engine_modules)
+foreach(target bedlam_engine ${web_engine_modules} bedlam_game bedlam_app bedlam)
   target_compile_options(${target} PRIVATE -Oz)
 endforeach()
 # The page's files, and nothing else of the build, in one folder to serve.
