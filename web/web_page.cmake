@@ -34,7 +34,9 @@ add_dependencies(bedlam bedlam_web_font)
 # A level step under node costs 1.55x native so, 1.42x at -O3 for 16% more wasm, no less with
 # -msimd128 (Bullet too) and 1.39x with -O3 and LTO (bench/wasm_ratio.sh, which builds the others).
 set(BEDLAM_WEB_OPTIMIZE -Oz CACHE STRING "How the browser build compiles the game's own code")
-foreach(target bedlam_engine bedlam_game bedlam_app bedlam)
+# The engine's code is compiled in its modules' object libraries.
+list(TRANSFORM BEDLAM_ENGINE_MODULES PREPEND bedlam_engine_ OUTPUT_VARIABLE web_engine_modules)
+foreach(target bedlam_engine ${web_engine_modules} bedlam_game bedlam_app bedlam)
   target_compile_options(${target} PRIVATE ${BEDLAM_WEB_OPTIMIZE})
 endforeach()
 # The page's files, and nothing else of the build, in one folder to serve.

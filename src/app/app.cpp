@@ -33,10 +33,20 @@ int RunApp(const AppOptions& options) {
     std::fflush(stdout);
   }
   if (options.seed) engine::Random::InitState(*options.seed);
+#ifdef __EMSCRIPTEN__
+  // The page plays in its window only; the reports, the bot's runs and headless runs are the
+  // desktop's, and leaving them out keeps them out of the page's download.
+  if (options.difficultyReport || options.headless) {
+    std::fprintf(stderr, "bedlam: --difficulty-report and --headless run on the desktop only\n");
+    return 2;
+  }
+  return RunWindowMode(options);
+#else
   if (options.difficultyReport) return RunDifficultyReport(options);
   if (!options.headless) {
     return RunWindowMode(options);
   }
   if (options.autoplay) return RunAutoplay(options);
   return RunHeadless(options);
+#endif
 }

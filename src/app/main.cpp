@@ -27,9 +27,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bedlam: %s\n", e.what());
     return 1;
   }
+#ifndef __EMSCRIPTEN__
+  // The designers' commands and the content checker are the desktop's: the page only plays, and
+  // leaving them out keeps them out of its download.
   if (argc >= 2 && std::string(argv[1]) == "tool") return RunToolCommand(std::vector<std::string>(argv + 2, argv + argc));
   if (argc >= 2 && std::string(argv[1]) == "generate")
     return RunGenerateCommand(std::vector<std::string>(argv + 2, argv + argc));
+#endif
   std::string error;
   auto options = ParseOptions(argc, argv, error);
   if (!options) {
@@ -65,6 +69,12 @@ int main(int argc, char** argv) {
     engine::Content::SetRoot(folder);
   }
 #endif
+#ifdef __EMSCRIPTEN__
+  if (options->checkContent) {
+    std::fprintf(stderr, "bedlam: --check-content runs on the desktop only\n");
+    return 2;
+  }
+#else
   if (options->checkContent) {
     const auto errors = engine::CheckAllContent({options->scene});
     std::size_t warnings = 0;
@@ -77,6 +87,7 @@ int main(int argc, char** argv) {
     if (clean && warnings > 0) std::printf("content OK: %s (%zu warnings)\n", engine::Content::Root().c_str(), warnings);
     return clean ? 0 : 1;
   }
+#endif
   try {
     return RunApp(*options);
   } catch (const engine::ContentException& e) {

@@ -397,10 +397,8 @@ for (const name of pageFiles) {
 figures.download.total = Object.values(figures.download).reduce(
   (a, f) => ({ bytes: a.bytes + f.bytes, gzip: a.gzip + f.gzip, brotli: a.brotli + f.brotli }), { bytes: 0, gzip: 0, brotli: 0 });
 const total = figures.download.total;
-// The page's budget with brotli. FreeType, which reads the font safely, costs about 0.28 MB of it with
-// every font format it knows built in; the game needs only TrueType, so trimming its modules is the
-// way back towards 1.0 MB.
-const budget = 1.3e6;
+// The page's budget with brotli.
+const budget = 1.0e6;
 check(total.brotli <= budget, `the page downloads at most ${(budget / 1e6).toFixed(1)} MB with brotli (${(total.brotli / 1e6).toFixed(3)} MB; gzip ${(total.gzip / 1e6).toFixed(3)} MB)`);
 
 const desktopRun = desktopRuns();
