@@ -30,6 +30,7 @@
 #include <LinearMath/btQuickprof.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/runtime.h"
+#include "game/characters/player.h"
+#include "game/characters/stratcher.h"
+#include "game/level/level_logic.h"
 
 #include "held_level.h"
 
@@ -115,6 +119,7 @@ struct Parts {
   int steps = 0;
   double total = 0, bulletStep = 0, solver = 0, collision = 0, physics = 0, animation = 0, interface = 0;
   double pairs = 0, manifolds = 0, touching = 0;
+  double hipsHeight = 0, bedHeight = 0;  // summed over steps: the carriers' mean, the bed's
   double ours() const { return physics - bulletStep; }
   double game() const { return total - physics - animation - interface; }
   void Add(const Parts& o) {
@@ -122,19 +127,23 @@ struct Parts {
     total += o.total, bulletStep += o.bulletStep, solver += o.solver, collision += o.collision;
     physics += o.physics, animation += o.animation, interface += o.interface;
     pairs += o.pairs, manifolds += o.manifolds, touching += o.touching;
+    hipsHeight += o.hipsHeight, bedHeight += o.bedHeight;
   }
 };
 
-// "Carrier/LeftUpperArm [10]": the object's top ancestor, its own name and its layer.
+// "Carrier Front Left/LeftUpperArm [10]": the object's owner (its ancestor two below the level's
+// root: a carrier, the victim, or the level's own object), its own name and its layer.
 std::string NameOf(const btCollisionObject* object) {
   const engine::physics_detail::PhysicsObject* po = engine::physics_detail::ObjectOf(object);
   if (!po) return "?";
   const engine::Transform* t = po->kind == engine::physics_detail::PhysicsObject::Kind::Body
                                    ? &po->body->transform()
                                    : &po->collider->transform();
-  const engine::Transform* top = t;
-  while (top->parent()) top = top->parent();
-  std::string name = top == t ? t->gameObject().name() : top->gameObject().name() + "/" + t->gameObject().name();
+  const engine::Transform* chain[64];
+  int depth = 0;
+  for (const engine::Transform* a = t; a && depth < 64; a = a->parent()) chain[depth++] = a;
+  const engine::Transform* owner = chain[std::max(0, depth - 3)];
+  std::string name = owner == t ? t->gameObject().name() : owner->gameObject().name() + "/" + t->gameObject().name();
   return name + " [" + std::to_string(po->layer) + "]";
 }
 
@@ -231,6 +240,12 @@ Parts RunLevel(const std::string& contentRoot, int steps, bool measureHooks, Pai
         parts.manifolds += dispatcher.getNumManifolds();
         for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
           parts.touching += dispatcher.getManifoldByIndexInternal(m)->getNumContacts() > 0;
+        // What the tuning must keep: the carriers upright and the bed at their hands' height.
+        const LevelLogic& level = *LevelLogic::Instance;
+        double hips = 0.0;
+        for (const auto& player : level.players()) hips += player->ragdollHips->position().y;
+        parts.hipsHeight += hips / double(level.players().size());
+        parts.bedHeight += level._stratcher()->transform().position().y;
       }
       btSetCustomEnterProfileZoneFunc(defaultEnter);
       btSetCustomLeaveProfileZoneFunc(defaultLeave);
@@ -267,6 +282,7 @@ void Report(const char* title, const Parts& p) {
   std::printf("  per step: %.1f overlapping pairs, %.1f contact manifolds, %.1f touching\n", p.pairs / n,
               p.manifolds / n, p.touching / n);
   std::printf("  real-time factor on one core: %.1f\n", 0.02 * n / p.total);
+  std::printf("  mean heights: carriers' hips %.3f m, the bed %.3f m\n", p.hipsHeight / n, p.bedHeight / n);
 }
 
 void ReportPairs(const char* title, const PairTable& table, int steps) {
