@@ -15,11 +15,13 @@
 namespace allocation_support {
 
 // A fresh data folder whose save starts the second main level; returns its path (remove it after).
-inline std::filesystem::path SaveAtTheSecondLevel(const std::string& folderName) {
+// The content comes from `contentRoot` (the shipped content by default).
+inline std::filesystem::path SaveAtTheSecondLevel(const std::string& folderName,
+                                                  const std::string& contentRoot = BEDLAM_CONTENT_DIR) {
   const std::filesystem::path data = std::filesystem::temp_directory_path() / folderName;
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
-  engine::Content::SetRoot(BEDLAM_CONTENT_DIR);
+  engine::Content::SetRoot(contentRoot);
   engine::DataFolder::SetPath(data.string());
   SaveSystem::RefreshPath();
   PlayerSavesData save;

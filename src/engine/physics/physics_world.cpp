@@ -552,7 +552,7 @@ void PhysicsWorld::RestNonFiniteBodies() {
   for (Rigidbody* b : bodies_) {
     btRigidBody& body = *b->body_;
     if (Finite(body)) {
-      b->lastFinite_ = ToPose(body.getWorldTransform());
+      body.getWorldTransform().getOpenGLMatrix(b->lastFinite_);
       b->hasLastFinite_ = true;
       continue;
     }
@@ -561,7 +561,8 @@ void PhysicsWorld::RestNonFiniteBodies() {
       Log::Warning("PHYSICS: \"" + b->gameObject().name() +
                    "\" left finite numbers (a mass, size, force or drive out of range?): put to rest");
     }
-    const btTransform pose = b->hasLastFinite_ ? ToBt(b->lastFinite_) : btTransform::getIdentity();
+    btTransform pose = btTransform::getIdentity();
+    if (b->hasLastFinite_) pose.setFromOpenGLMatrix(b->lastFinite_);
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
     body.setLinearVelocity(btVector3(0, 0, 0));

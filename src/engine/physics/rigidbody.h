@@ -160,9 +160,10 @@ class Rigidbody : public Component {
   bool inBullet_ = false;
   bool removing_ = false;
   bool movedThisStep_ = false;
-  // Bullet's pose of the body after the last step that left it finite, and whether one was had and
-  // a non-finite state was reported (once a body, so a recurring fault does not flood the log).
-  Pose lastFinite_;
+  // Bullet's pose of the body after the last step that left it finite (its matrix as Bullet keeps
+  // it, copied without a conversion each substep), and whether one was had and a non-finite state
+  // was reported (once a body, so a recurring fault does not flood the log).
+  float lastFinite_[16] = {};
   bool hasLastFinite_ = false;
   bool reportedNonFinite_ = false;
 
