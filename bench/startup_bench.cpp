@@ -5,6 +5,8 @@
 //     lists read and checked with the settings, and with a seed in the save every generated level
 //     made at every load), the two alternating; each for a new player's save and for a save on
 //     the random list with a seed (generated levels in the list);
+//   - the sounds read as now (checked, then decoded on threads of their own) and as before
+//     (decoded at once);
 //   - the game executable started headless up to its first frame (--headless --frames 1: the
 //     time until it reports the frame, before it tears down), against the same executable
 //     stopped by a bad option before it loads anything (the process, its libraries and static
@@ -18,7 +20,10 @@
 //     a frame costs without it).
 // Times are medians of the runs, in milliseconds; the shares and ratios are the figures to compare.
 //
-//   SDL_VIDEODRIVER=offscreen ./startup_bench [runs]   (default 5)
+// With a second argument, another build of the game (one of an earlier commit, say) is started
+// beside this one, the two alternating, and their start-ups compared.
+//
+//   SDL_VIDEODRIVER=offscreen ./startup_bench [runs] [other-bedlam]   (default 5 runs)
 #include <SDL.h>
 
 #include <algorithm>
@@ -31,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
 #include "engine/content/assets.h"
 #include "engine/content/template.h"
@@ -106,6 +112,30 @@ void MeasureSceneLoads(int runs, int seed, SceneLoads& out) {
   }
 }
 
+// Every sound file of the content read as the game reads it now (checked; decoded beside) and as
+// it did before (decoded at once, one after the other).
+void MeasureSounds(int runs) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(engine::Content::FullPath("sounds")))
+    if (entry.path().extension() == ".ogg") files.push_back(entry.path().string());
+  std::vector<double> now, before;
+  for (int i = 0; i < runs; ++i) {
+    for (bool decodeNow : {false, true}) {
+      std::vector<std::shared_ptr<engine::AudioClip>> clips;
+      (decodeNow ? before : now).push_back(Time([&] {
+        for (const std::string& file : files) {
+          std::string error;
+          clips.push_back(engine::AudioClip::Load(file, error));
+          if (decodeNow && clips.back()) clips.back()->samples();
+        }
+      }));
+    }  // the clips go here, once decoded
+  }
+  std::printf("the %zu sounds, median of %d: read now %.1f ms (decoded beside), decoded at once as before %.1f ms: "
+              "before / now %.1f\n",
+              files.size(), runs, Median(now), Median(before), Median(before) / Median(now));
+}
+
 void PrintSceneLoads(const char* save, const SceneLoads& s) {
   std::printf("  %s\n", save);
   std::printf("    cold: now %6.1f ms, before %6.1f ms: before / now %.2f\n", Median(s.cold), Median(s.coldBefore),
@@ -121,8 +151,8 @@ struct GameRun {
 
 // Runs the game executable with the arguments, timing the line it prints after its frames
 // (before the process tears its objects down) and its end.
-GameRun RunGame(const std::string& arguments, const char* reportLine) {
-  const std::string command = std::string(BEDLAM_EXECUTABLE) + " " + arguments + " 2>/dev/null";
+GameRun RunGame(const std::string& arguments, const char* reportLine, const std::string& executable = BEDLAM_EXECUTABLE) {
+  const std::string command = executable + " " + arguments + " 2>/dev/null";
   GameRun run;
   const Clock::time_point start = Clock::now();
   FILE* out = popen(command.c_str(), "r");
@@ -219,6 +249,7 @@ int main(int argc, char** argv) {
   std::printf("scene load (%s), median of %d\n", kScene, runs);
   PrintSceneLoads("a new player's save:", fresh);
   PrintSceneLoads("a save on the random list with generated levels:", seeded);
+  MeasureSounds(runs);
 
   const std::string dataDir = " --data-dir " + (data / "run").string();
   std::vector<double> bare, headless, headlessExit, window, windowAgain;
@@ -241,6 +272,29 @@ int main(int argc, char** argv) {
   const char* driver = SDL_getenv("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : "display";
   std::printf("  in a 405x720 window (%s), a first start (no font cache yet): %.1f ms\n", driver, Median(window));
   std::printf("  in a window, started again (the font atlas cached): %.1f ms\n", Median(windowAgain));
+  if (argc > 2) {
+    // The other build against this one, alternating. Both are timed to their exit headless (an
+    // older build may say its line only then) and to their first frame in a window.
+    const std::string other = argv[2];
+    std::vector<double> headlessThis, headlessOther, windowThis, windowOther;
+    for (int i = 0; i < runs; ++i) {
+      for (const std::string& executable : {std::string(BEDLAM_EXECUTABLE), other}) {
+        const bool self = executable == BEDLAM_EXECUTABLE;
+        std::filesystem::remove_all(data / "other");
+        const std::string dir =
+            " --data-dir " + (data / "other").string() + " --content " + std::string(BEDLAM_CONTENT_DIR);
+        (self ? headlessThis : headlessOther).push_back(RunGame("--headless --frames 1" + dir, "headless: ran", executable).exit);
+        RunGame("--frames 1 --window-size 405x720" + dir, "window: ran", executable);  // its font cache
+        (self ? windowThis : windowOther)
+            .push_back(RunGame("--frames 1 --window-size 405x720" + dir, "window: ran", executable).firstFrame);
+      }
+    }
+    std::printf("  against %s, alternating:\n", other.c_str());
+    std::printf("    headless, to the exit: this %.1f ms, other %.1f ms: other / this %.2f\n", Median(headlessThis),
+                Median(headlessOther), Median(headlessOther) / Median(headlessThis));
+    std::printf("    in a window, started again: this %.1f ms, other %.1f ms: other / this %.2f\n", Median(windowThis),
+                Median(windowOther), Median(windowOther) / Median(windowThis));
+  }
 
   // The data folder of the runs above holds the font cache the scene's UI reads.
   engine::DataFolder::SetPath((data / "run").string());
@@ -255,6 +309,8 @@ int main(int argc, char** argv) {
   PrintPart("process (the executable's own)", bare, total);
   PrintPart("SDL video", parts.video, total);
   PrintPart("window and GL context", parts.window, total);
+  std::printf("    (the first in this process, which loads the GL driver's libraries as the game's one does: %.1f ms)\n",
+              parts.window.front());
   PrintPart("SDL audio (its backends probed)", parts.audioInit, total);
   PrintPart("audio device opened", parts.audio, total);
   PrintPart("renderer's shaders compiled", parts.shaders, total);
