@@ -295,11 +295,15 @@ bool OggSamples(const std::string& bytes, std::vector<float>* out, std::string& 
 }
 #endif
 
+#ifdef __EMSCRIPTEN__
+std::vector<float> Ready(std::vector<float> samples) { return samples; }
+#else
 std::shared_future<std::vector<float>> Ready(std::vector<float> samples) {
   std::promise<std::vector<float>> made;
   made.set_value(std::move(samples));
   return made.get_future().share();
 }
+#endif
 
 }  // namespace
 

@@ -24,13 +24,21 @@ class AudioClip {
 
   // The file's name without folder and extension ("step"), for logs and tests.
   const std::string& name() const { return name_; }
+#ifdef __EMSCRIPTEN__
+  const std::vector<float>& samples() const { return samples_; }
+#else
   // Waits for an Ogg Vorbis file's decoding (on a thread of its own from the load) the first time.
   const std::vector<float>& samples() const { return samples_.get(); }
+#endif
   double seconds() const { return double(samples().size()) / kRate; }
 
  private:
   std::string name_;
+#ifdef __EMSCRIPTEN__
+  std::vector<float> samples_;  // the page runs on one thread: decoded at the load
+#else
   std::shared_future<std::vector<float>> samples_;
+#endif
 };
 
 }  // namespace engine
