@@ -68,5 +68,6 @@ int RunHeadless(const AppOptions& options) {
   const double played = engine::Time::unscaledTime();
   std::printf("headless: ran %d frames (%.2f s of game time), CPU %.2f s (%.3f s per second of play)\n", ran, played,
               cpu, played > 0 ? cpu / played : 0.0);
+  std::fflush(stdout);  // the frames are done: said now, before the objects are torn down
   return 0;
 }

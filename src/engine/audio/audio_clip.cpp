@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <limits>
 
 #include <SDL.h>
@@ -180,7 +181,7 @@ bool WavSamples(std::string& bytes, std::vector<float>& out, std::string& error)
 // page small. An Ogg Vorbis stream decoded from memory: its channels, rate and length (from the
 // last page) are checked like a WAV's before the samples are allocated, and no more than that
 // length is decoded whatever the pages hold.
-bool OggSamples(const std::string& bytes, std::vector<float>& out, std::string& error) {
+bool OggSamples(const std::string& bytes, std::vector<float>* out, std::string& error) {
   std::vector<char> arena(kVorbisArenaBytes);
   const stb_vorbis_alloc alloc{arena.data(), int(arena.size())};
   int vorbisError = 0;
@@ -206,7 +207,7 @@ bool OggSamples(const std::string& bytes, std::vector<float>& out, std::string& 
       stb_vorbis_get_samples_short_interleaved(vorbis, info.channels, samples.data(), int(samples.size()));
   return ToMixerFormat(AUDIO_S16SYS, info.channels, int(info.sample_rate),
                        reinterpret_cast<const Uint8*>(samples.data()),
-                       std::size_t(std::max(decoded, 0)) * std::size_t(info.channels) * sizeof(short), out, error);
+                       std::size_t(std::max(decoded, 0)) * std::size_t(info.channels) * sizeof(short), *out, error);
 }
 #else
 // On the desktop a sound file is anything on the disk, so it is read by libvorbisfile, which is
@@ -238,7 +239,9 @@ int SeekStream(void* source, ogg_int64_t offset, int whence) {
 
 long TellStream(void* source) { return long(static_cast<MemoryStream*>(source)->at); }
 
-bool OggSamples(const std::string& bytes, std::vector<float>& out, std::string& error) {
+// With `out` null only the stream is checked (opened, its shape and its format's conversion),
+// which is quick; decoding it is most of what a sound costs.
+bool OggSamples(const std::string& bytes, std::vector<float>* out, std::string& error) {
   MemoryStream stream{bytes};
   OggVorbis_File file;
   const ov_callbacks callbacks{ReadStream, SeekStream, nullptr, TellStream};
@@ -263,6 +266,14 @@ bool OggSamples(const std::string& bytes, std::vector<float>& out, std::string& 
   if (!CheckShape(unsigned(std::max(info->channels, 0)), unsigned(std::clamp(info->rate, 0L, long(UINT32_MAX))),
                   std::size_t(frames), error))
     return false;
+  if (!out) {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16LSB, Uint8(info->channels), int(info->rate), AUDIO_F32SYS, 1, AudioClip::kRate) < 0) {
+      error = std::string("a sound format that cannot be converted: ") + SDL_GetError();
+      return false;
+    }
+    return true;
+  }
   std::vector<short> samples(std::size_t(frames) * std::size_t(info->channels));
   const std::size_t capacity = samples.size() * sizeof(short);
   std::size_t done = 0;
@@ -280,7 +291,17 @@ bool OggSamples(const std::string& bytes, std::vector<float>& out, std::string& 
     done += std::size_t(n);
   }
   return ToMixerFormat(AUDIO_S16LSB, info->channels, int(info->rate), reinterpret_cast<const Uint8*>(samples.data()),
-                       done - done % (std::size_t(info->channels) * sizeof(short)), out, error);
+                       done - done % (std::size_t(info->channels) * sizeof(short)), *out, error);
+}
+#endif
+
+#ifdef __EMSCRIPTEN__
+std::vector<float> Ready(std::vector<float> samples) { return samples; }
+#else
+std::shared_future<std::vector<float>> Ready(std::vector<float> samples) {
+  std::promise<std::vector<float>> made;
+  made.set_value(std::move(samples));
+  return made.get_future().share();
 }
 #endif
 
@@ -291,17 +312,32 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& fullPath, std::str
   if (!ReadRegularFile(fullPath, kMaxFileBytes, bytes, error)) return nullptr;
   const std::filesystem::path path(fullPath);
   auto clip = std::make_shared<AudioClip>();
-  const bool ok = path.extension() == ".ogg" ? OggSamples(bytes, clip->samples_, error)
-                                             : WavSamples(bytes, clip->samples_, error);
-  if (!ok) return nullptr;
   clip->name_ = path.stem().string();
+#ifndef __EMSCRIPTEN__
+  if (path.extension() == ".ogg") {
+    // Decoding the sounds was a fifth of the start-up: a stream is checked now and decoded on a
+    // thread of its own while the game goes on starting; the first use of its samples waits.
+    if (!OggSamples(bytes, nullptr, error)) return nullptr;
+    clip->samples_ = std::async(std::launch::async, [bytes = std::move(bytes)] {
+                       std::vector<float> samples;
+                       std::string ignored;  // a stream that checked cleanly ends with what it held
+                       OggSamples(bytes, &samples, ignored);
+                       return samples;
+                     }).share();
+    return clip;
+  }
+#endif
+  std::vector<float> samples;
+  const bool ok = path.extension() == ".ogg" ? OggSamples(bytes, &samples, error) : WavSamples(bytes, samples, error);
+  if (!ok) return nullptr;
+  clip->samples_ = Ready(std::move(samples));
   return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples) {
   auto clip = std::make_shared<AudioClip>();
   clip->name_ = std::move(name);
-  clip->samples_ = std::move(samples);
+  clip->samples_ = Ready(std::move(samples));
   return clip;
 }
 

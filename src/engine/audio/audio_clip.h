@@ -1,9 +1,11 @@
 #pragma once
 // A sound effect held in memory as mono float samples at the mixer's rate. Ogg Vorbis files (the
 // game's own, small to download) and WAV files of any common format (8/16/32-bit, mono or
-// stereo, any rate) are converted when they load: this is the one place sounds are read.
+// stereo, any rate) are converted when they load (on the desktop an Ogg Vorbis file is checked
+// then and decoded on a thread of its own): this is the one place sounds are read.
 //
 //   "step": "sounds/step.ogg"      (an asset field of type AssetRef<AudioClip>)
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,12 +24,21 @@ class AudioClip {
 
   // The file's name without folder and extension ("step"), for logs and tests.
   const std::string& name() const { return name_; }
+#ifdef __EMSCRIPTEN__
   const std::vector<float>& samples() const { return samples_; }
-  double seconds() const { return double(samples_.size()) / kRate; }
+#else
+  // Waits for an Ogg Vorbis file's decoding (on a thread of its own from the load) the first time.
+  const std::vector<float>& samples() const { return samples_.get(); }
+#endif
+  double seconds() const { return double(samples().size()) / kRate; }
 
  private:
   std::string name_;
-  std::vector<float> samples_;
+#ifdef __EMSCRIPTEN__
+  std::vector<float> samples_;  // the page runs on one thread: decoded at the load
+#else
+  std::shared_future<std::vector<float>> samples_;
+#endif
 };
 
 }  // namespace engine

@@ -118,18 +118,23 @@ bool GameManager::ChooseAndGenerateLevel() {
   return GenerateLevel(GetItemNOrZero(*list, index));
 }
 
-bool GameManager::GenerateLevel(engine::AssetRef<engine::Template> levelPrefab) {
-  currentLevelProperties_.Name = levelPrefab->name();
+bool GameManager::GenerateLevel(GameplaySettings::LevelRef levelPrefab) {
+  const std::shared_ptr<engine::Template> prefab = levelPrefab.Load();
+  if (!prefab) {
+    // The entry's warnings name the file and why; this run plays without that level.
+    DropLevel(levelPrefab.path());
+    return false;
+  }
+  currentLevelProperties_.Name = prefab->name();
   engine::GameObject* created = nullptr;
   try {
-    created = &engine::Instantiate(*levelPrefab);
+    created = &engine::Instantiate(*prefab);
   } catch (const engine::ContentException& e) {
     // Bad content found only now must not end the game, nor every later launch through the
     // save that points at it: this run plays without that level.
     engine::Log::Warning("LEVEL COULD NOT BE CREATED AND WAS DROPPED!");
     engine::Log::Warning(e.what());
-    GameplaySettings::Instance->DropLevel(*levelPrefab);
-    std::erase_if(generatedLevels_, [&](const GameplaySettings::LevelRef& l) { return l.get() == levelPrefab.get(); });
+    DropLevel(levelPrefab.path());
     return false;
   }
   engine::GameObject& level = *created;
@@ -143,6 +148,11 @@ bool GameManager::GenerateLevel(engine::AssetRef<engine::Template> levelPrefab) 
                     std::to_string(currentColorPresetIndex_));
   SavePlayer();
   return true;
+}
+
+void GameManager::DropLevel(const std::string& path) {
+  GameplaySettings::Instance->DropLevel(path);
+  std::erase_if(generatedLevels_, [&](const GameplaySettings::LevelRef& l) { return l.path() == path; });
 }
 
 void GameManager::InitializeUIManager() {
@@ -221,22 +231,19 @@ GameplaySettings::LevelList& GameManager::RandomLevels() {
 void GameManager::MakeGeneratedLevels(const GameplaySettings& settings, int seed) {
   generatedLevels_.clear();
   generatedLevelsSeed_ = seed;
+  const std::shared_ptr<LevelGeneratorSettings> generator = settings.randomLevelsGenerator.shared();
   for (std::size_t i = 0; i < settings.generatedRandomLevels.size(); ++i) {
     // Each entry its own seed, so a longer list keeps the levels a shorter one gave.
     const unsigned levelSeed = unsigned(seed) + 7919u * unsigned(i);
-    const std::string source = fmt::format("generated level {} (difficulty {}, seed {})", i + 1,
-                                           settings.generatedRandomLevels[i], levelSeed);
-    std::vector<engine::ContentError> errors;
-    engine::ReadContext ctx(errors, source);
-    auto level = engine::Template::FromJson(
-        engine::json::parse(::GenerateLevel(*settings.randomLevelsGenerator, levelSeed, settings.generatedRandomLevels[i], 0).dump()),
-        source, ctx);
-    if (!level || !errors.empty()) {
-      engine::Log::Warning("GENERATED LEVEL WAS NOT MADE AND WAS DROPPED: " + source + "!");
-      for (const auto& e : errors) engine::Log::Warning(e.Message());
-      continue;
-    }
-    generatedLevels_.push_back(GameplaySettings::LevelRef(engine::AssetRef<engine::Template>(source, level)));
+    const int band = settings.generatedRandomLevels[i];
+    const std::string source = fmt::format("generated level {} (difficulty {}, seed {})", i + 1, band, levelSeed);
+    // Drawing a level and expanding its parts costs about as much as reading a level file: it is
+    // done only when the level is chosen.
+    auto make = [generator, levelSeed, band, source](engine::ReadContext& ctx) {
+      return engine::Template::FromJson(engine::json::parse(::GenerateLevel(*generator, levelSeed, band, 0).dump()),
+                                        source, ctx);
+    };
+    generatedLevels_.emplace_back(source, GeneratedLevelName(band, levelSeed), make);
   }
 }
 
@@ -248,7 +255,7 @@ int GameManager::GetRandomLevelIndex() {
   while (!candidates.empty()) {
     const int pick = GetRandomIndex(candidates);
     const int index = candidates[std::size_t(pick)];
-    if (randomList[std::size_t(index)]->name() != previous) return index;
+    if (randomList[std::size_t(index)].name() != previous) return index;
     candidates.erase(candidates.begin() + pick);
   }
   // No template but the one just won (or none at all): play the list's first level rather than

@@ -107,10 +107,13 @@ class GameManager : public engine::Component {
   // dropped from the run's lists, so that the choice is made again.
   bool ChooseAndGenerateLevel();
   void InitializeUIManager();
-  bool GenerateLevel(engine::AssetRef<engine::Template> levelPrefab);
+  // Reads the chosen entry's template (a file is read only now, a generated level made only now)
+  // and creates it; false when it could not be read or created and was dropped.
+  bool GenerateLevel(GameplaySettings::LevelRef levelPrefab);
+  void DropLevel(const std::string& path);
   int GetRandomLevelIndex();
   // The random list as this player plays it: the shipped random levels, then the levels generated
-  // from the save's seed (made once for a seed).
+  // from the save's seed (their entries made once for a seed, each level made when chosen).
   GameplaySettings::LevelList& RandomLevels();
   void MakeGeneratedLevels(const GameplaySettings& settings, int seed);
   void SetSceneColors(bool bonusLevel, bool randomLevel, bool random, int colorSchemeIndex);
@@ -126,7 +129,7 @@ class GameManager : public engine::Component {
   LoadedLevelProperties currentLevelProperties_;
   int currentColorPresetIndex_ = 0;
   GameplaySettings::LevelList randomLevels_;     // the last answer of RandomLevels()
-  GameplaySettings::LevelList generatedLevels_;  // made from generatedLevelsSeed_ (0: none made)
+  GameplaySettings::LevelList generatedLevels_;  // for generatedLevelsSeed_ (0: none yet)
   int generatedLevelsSeed_ = 0;
   GameContext context_;
 };

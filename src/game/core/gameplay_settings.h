@@ -3,7 +3,9 @@
 // speed model, the throw, the finish gauge ("shkala"), the camera, the colour presets and the
 // three lists of level templates.
 #include <array>
+#include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,14 +42,47 @@ class GameplaySettings {
     }
   };
 
-  // An entry of a level list. While the game runs, an entry whose file is missing or cannot be
-  // loaded reads as empty, with a warning, so that one bad level cannot keep the game from
-  // starting; the content check reports it as an error.
-  class LevelRef : public engine::AssetRef<engine::Template> {
+  // An entry of a level list: the content path of a level template, read and checked only when
+  // the level is chosen (reading every listed level at each scene load was a third of the cold
+  // load), or a level made in code: one already read, or one made when chosen (a generated
+  // level). While the game runs, an entry whose file is missing reads as empty, with a warning,
+  // so that the lists' counts (and so the progression) are those of the files that are there;
+  // a file that is there but does not read as a playable level is dropped, with a warning naming
+  // the entry, the file and the fault, when it is chosen. The content check reads and checks
+  // every entry at once and reports each fault as an error.
+  class LevelRef {
    public:
-    using AssetRef::AssetRef;
+    using Maker = std::function<std::shared_ptr<engine::Template>(engine::ReadContext& ctx)>;
     LevelRef() = default;
-    LevelRef(engine::AssetRef<engine::Template> level) : AssetRef(std::move(level)) {}
+    // A file read when the level is chosen; `where` names the entry in messages.
+    explicit LevelRef(std::string path, std::string where = "");
+    LevelRef(std::string path, std::shared_ptr<engine::Template> level);
+    LevelRef(const engine::AssetRef<engine::Template>& level);
+    // A level made when chosen; `source` stands for its path, `name` is the made template's.
+    LevelRef(std::string source, std::string name, Maker make);
+
+    const std::string& path() const { return path_; }
+    explicit operator bool() const { return !path_.empty() || level_ != nullptr; }
+    // The template, read (or made) and checked at the first call: a level logic on its root and
+    // no game manager inside (a scene inside a level would create itself for ever). Null when it
+    // cannot be played, after warnings that name the entry, the file and the fault.
+    std::shared_ptr<engine::Template> Load() const;
+    // The level's name: the template's own, read if need be ("" when it cannot be read); known
+    // without making it for a made level.
+    std::string name() const;
+    // The template as read so far (null before the first Load of a file entry); with path(), what
+    // makes the content reference name the entry a content path.
+    const std::shared_ptr<engine::Template>& shared() const { return level_; }
+    // What keeps a template from being a level, "" when nothing does.
+    static std::string Fault(const engine::Template& level, const std::string& path);
+
+   private:
+    std::string path_;
+    std::string where_;
+    std::string name_;
+    Maker make_;
+    mutable std::shared_ptr<engine::Template> level_;
+    mutable bool checked_ = false;
   };
   // Entries may be empty (null in the content); the getters below drop them.
   using LevelList = std::vector<LevelRef>;
@@ -103,12 +138,13 @@ class GameplaySettings {
   LevelList& GetRandomLevelsList();
   LevelList& GetBonusLevelsList();
 
-  // Called once the asset is read: every level must carry a level logic on its root and must
-  // not hold a game manager (a scene inside a level would create itself for ever). While the
-  // game runs such a level is dropped with a warning; the content check reports it.
+  // Called once the asset is read. The content check reads every listed level with the settings
+  // and reports each that is not a playable level (see LevelRef); the game checks a level when
+  // it is chosen.
   void OnLoaded(engine::ReadContext& ctx);
-  // Drops one level template from all three lists (a level that could not be created).
-  void DropLevel(const engine::Template& level);
+  // Drops the entries of one level (by path) from all three lists: a level that could not be
+  // read or created.
+  void DropLevel(const std::string& path);
   // [lowest, highest] with 0 < lowest <= highest: a speed range the walk can keep.
   static bool ReadSpeedMinMax(GameplaySettings& settings, const engine::json& j, engine::ReadContext& ctx);
   // Far above any throw a level needs (the shipped scales are 2 and 3), and low enough that the
@@ -171,3 +207,4 @@ struct EnumNames<GameplaySettings::ControlType> {
 }  // namespace engine
 
 bool ReadValue(const engine::json& j, GameplaySettings::LevelRef& out, engine::ReadContext& ctx);
+engine::ordered_json WriteValue(const GameplaySettings::LevelRef& level, engine::WriteContext& ctx);

@@ -141,9 +141,11 @@ ojson GenerateLevel(const LevelGeneratorSettings& settings, unsigned seed, int d
                                        {"rotation", Vec(0, side == 0 ? 90.0f : -90.0f, 0)}}}});
   }
   for (auto& e : extra) children.push_back(e);
-  return {{"name", fmt::format("Generated {} {}", difficulty, seed)},
+  return {{"name", GeneratedLevelName(difficulty, seed)},
           {"components", ojson::array({{{"type", "StandardLevelLogic"},
                                         {"useRandomColorScheme", false},
                                         {"colorSchemeIndex", int(seed % 6u)}}})},
           {"children", children}};
 }
+
+std::string GeneratedLevelName(int difficulty, unsigned seed) { return fmt::format("Generated {} {}", difficulty, seed); }

@@ -258,6 +258,37 @@ TEST_F(BadLevelsInTheLists, AreDroppedWithAWarningAndTheNextLevelIsPlayed) {
   EXPECT_EQ(StartLevel().name, "B");
 }
 
+// A level file is read only when its level is chosen: a bad one says nothing while the levels
+// before it are played, then names its entry, its file and its fault, and the game plays on
+// with the next level.
+TEST_F(BadLevelsInTheLists, AreReadOnlyWhenChosen) {
+  Write("levels/b_cut.json", R"({ "name": "B", "components": [ { "type": "LevelLogic" } ], )");
+  Write("settings/gameplay_settings.json",
+        R"({ "asset": "GameplaySettings", "bonusLevelEvery": 0,
+             "MainLevelsList": [ "levels/a.json", "levels/b_cut.json", "levels/c.json" ],
+             "RandomLevelsList": [ "levels/r1.json" ] })");
+  engine::Assets::Clear();
+  {
+    engine::Log::Capture log;
+    EXPECT_EQ(StartLevel().name, "A");
+    EXPECT_FALSE(log.HasWarning("LEVEL FILE WAS NOT LOADED AND WAS DROPPED!"));
+    EXPECT_EQ(GameplaySettings::Instance->GetMainLevelsList().size(), 3u);
+  }
+  Finish(true);
+  engine::Log::Capture log;
+  EXPECT_EQ(StartLevel().name, "C");
+  EXPECT_TRUE(log.HasWarning("LEVEL FILE WAS NOT LOADED AND WAS DROPPED!"));
+  bool entry = false, fault = false;
+  for (const auto& w : log.Warnings()) {
+    entry = entry || (w.find("settings/gameplay_settings.json: /MainLevelsList/1") != std::string::npos &&
+                      w.find("levels/b_cut.json") != std::string::npos);
+    fault = fault || w.rfind("levels/b_cut.json: ", 0) == 0;
+  }
+  EXPECT_TRUE(entry) << "a warning names the list entry and the file";
+  EXPECT_TRUE(fault) << "a warning says what is wrong in the file";
+  EXPECT_EQ(GameplaySettings::Instance->GetMainLevelsList().size(), 2u) << "the run goes on without it";
+}
+
 TEST_F(BadLevelsInTheLists, AreListedByTheContentCheck) {
   const auto errors = engine::CheckAllContent();
   auto listed = [&](const std::string& pointer, const std::string& file, const std::string& part) {

@@ -134,8 +134,8 @@ TEST_P(LevelListGetter, DropsEmptyEntriesInPlaceAndReturnsTheListItself) {
   GameplaySettings::LevelList& got = ((*settings).*GetParam().getter)();
   EXPECT_EQ(&got, &own) << "the asset's own list, not a copy";
   ASSERT_EQ(own.size(), 2u);
-  EXPECT_EQ(own[0]->name(), "A");
-  EXPECT_EQ(own[1]->name(), "B");
+  EXPECT_EQ(own[0].name(), "A");
+  EXPECT_EQ(own[1].name(), "B");
   EXPECT_EQ(((*settings).*GetParam().getter)().size(), 2u) << "a clean list stays as it is";
 }
 
