@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sound effects as WAV files in content/sounds/.
+"""Synthesises the game's sound effects as Ogg Vorbis files in content/sounds/.
 
 Every effect is built from sine waves, simple waveforms and filtered noise with envelopes, using
 only the standard library, so the files can be made again on any machine:
     python3 scripts/make_sounds.py
-The output is 16-bit mono at 22050 Hz; the game converts it to its mixer's format when it loads.
+The output is mono at 22050 Hz, 16-bit samples encoded by oggenc (Debian's vorbis-tools) at a
+quality that keeps the effects clean at a tenth of the WAV size; the game decodes and converts
+them to its mixer's format when it loads.
 """
 import math
 import os
 import random
 import struct
+import subprocess
+import tempfile
 import wave
 
 RATE = 22050
@@ -315,12 +319,22 @@ def write_wav(path, samples, loop=False):
         w.writeframes(bytes(data))
 
 
+def write_ogg(path, samples, loop=False):
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "effect.wav")
+        write_wav(wav, samples, loop)
+        # A fixed stream serial number: the same file every run.
+        subprocess.run(["oggenc", "--quiet", "--quality", "3", "--serial", "1", "--discard-comments",
+                        "-o", path, wav], check=True)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, make in EFFECTS.items():
         rng = random.Random(name)  # the same file every run
-        write_wav(os.path.join(OUT, name + ".wav"), make(rng), loop=name in LOOPS)
-        print("wrote", os.path.relpath(os.path.join(OUT, name + ".wav")))
+        path = os.path.join(OUT, name + ".ogg")
+        write_ogg(path, make(rng), loop=name in LOOPS)
+        print("wrote", os.path.relpath(path))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the UI's shape sprites as PNG files: a white disc, a white pill for buttons, a long thin one for bars, and
-the tutorial hand pointer. White shapes are tinted by the images that show them.
+the tutorial hand pointer. White shapes are tinted by the images that show them. Also the game's icon, in
+content/ui/app_icon/.
 
 Shapes are signed distances sampled 4x4 per pixel, using only the standard library, so they can be
 made again on any machine:  python3 scripts/make_ui_sprites.py
@@ -69,6 +70,22 @@ def preset_icon(color):
     return shade
 
 
+def app_icon(size):
+    """The game's icon (the window's and the installed page's): the big yellow button on the
+    game's night blue, with a white stretcher across it. Square and full bleed, with everything
+    inside the middle 80%, so a launcher may cut it to a circle."""
+    def shade(x, y):
+        u, v = x / size * 128, y / size * 128
+        stretcher = min(rounded_box(u, v, 64, 66, 34, 9, 6), capsule(u, v, 18, 66, 110, 66, 3.2))
+        legs = min(capsule(u, v, 44, 57, 44, 48, 3.2), capsule(u, v, 84, 57, 84, 48, 3.2))
+        if min(stretcher, legs) <= 0:
+            return (1, 1, 1, 1)
+        if math.hypot(u - 64, v - 64) <= 46:
+            return (1.0, 0.82, 0.25, 1)
+        return (0.106, 0.165, 0.227, 1)
+    return shade
+
+
 def main():
     shapes = (("disc", 128, 128, disc), ("pill", 384, 128, pill), ("bar", 512, 48, bar), ("hand", 256, 256, hand),
               ("preset_green", 64, 64, preset_icon((0.30, 0.75, 0.35))),
@@ -76,6 +93,12 @@ def main():
     for name, w, h, shade in shapes:
         path = os.path.join(OUT, name + ".png")
         write_png(path, w, h, render(w, h, shade))
+        print("wrote", os.path.normpath(path))
+    icons = os.path.join(OUT, "..", "app_icon")
+    os.makedirs(icons, exist_ok=True)
+    for size in (192, 512):
+        path = os.path.join(icons, "icon-%d.png" % size)
+        write_png(path, size, size, render(size, size, app_icon(size)))
         print("wrote", os.path.normpath(path))
 
 

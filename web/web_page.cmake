@@ -1,5 +1,6 @@
 # The browser page: bedlam.html (the shell page), bedlam.js, bedlam.wasm and bedlam.data (the
-# content and the UI font, downloaded by the page before the game starts). Included by the
+# content and the UI font, downloaded by the page before the game starts), the offline copy's
+# service-worker.js, the manifest and icons, and .br and .gz copies to serve precompressed. Included by the
 # project's CMakeLists.txt in the browser build only, after its targets are defined.
 target_sources(bedlam_engine PRIVATE ${CMAKE_SOURCE_DIR}/web/tinygltf.cpp)
 set(web_font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
@@ -7,6 +8,32 @@ set(web_font_licence /usr/share/doc/fonts-dejavu-core/copyright)
 if(NOT EXISTS ${web_font})
   message(FATAL_ERROR "${web_font} is missing: scripts/setup installs fonts-dejavu-core")
 endif()
+# The UI font cut down to the characters the game draws: every character of the content's texts
+# and printable ASCII, which covers what a player types into the debug panel (any other typed
+# character shows as the font's "?"). The whole font is most of the download otherwise.
+# A tool of this machine, not of the browser's sysroot that the cross build searches.
+find_program(BEDLAM_PYFTSUBSET pyftsubset NO_CMAKE_FIND_ROOT_PATH)
+if(NOT BEDLAM_PYFTSUBSET)
+  message(FATAL_ERROR "pyftsubset is missing: scripts/setup --web installs fonttools")
+endif()
+file(GLOB_RECURSE web_texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.json)
+set(web_text_options "")
+foreach(f ${web_texts})
+  list(APPEND web_text_options "--text-file=${f}")
+endforeach()
+set(web_font_subset ${CMAKE_BINARY_DIR}/web-font/DejaVuSans-Bold.ttf)
+add_custom_command(OUTPUT ${web_font_subset}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web-font
+  COMMAND ${BEDLAM_PYFTSUBSET} ${web_font} --output-file=${web_font_subset} --unicodes=U+0020-007E
+          ${web_text_options} --layout-features=* --no-hinting --desubroutinize
+  DEPENDS ${web_font} ${web_texts}
+  COMMENT "The UI font cut down to the game's characters")
+add_custom_target(bedlam_web_font DEPENDS ${web_font_subset})
+add_dependencies(bedlam bedlam_web_font)
+# The game's own code optimised for size: the download is most of a first start on a phone's line.
+foreach(target bedlam_engine bedlam_game bedlam_app bedlam)
+  target_compile_options(${target} PRIVATE -Oz)
+endforeach()
 # The page's files, and nothing else of the build, in one folder to serve.
 set(BEDLAM_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the browser page is written")
 set_target_properties(bedlam PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${BEDLAM_WEB_PAGE_DIR})
@@ -16,23 +43,30 @@ target_link_options(bedlam PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
-  "-sEXPORTED_FUNCTIONS=['_main','_bedlam_page_hidden']"
+  "-sEXPORTED_FUNCTIONS=['_main','_bedlam_page_hidden','_bedlam_gl_restored']"
   # The JavaScript functions SDL's audio calls from its inline JavaScript, where the linker cannot
   # see them; named in a file, since CMake doubles the '$' of their names on a command line.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl_js_functions.txt
   -sMINIFY_HTML=0                  # the minifier of this emscripten crashes on the page
+  -Oz                              # and so is what the linker makes of it
   # SHELL: keeps each pair together (CMake drops a repeated option otherwise).
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/data_folder.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
-  "SHELL:--preload-file ${web_font}@/fonts/DejaVuSans-Bold.ttf"
-  "SHELL:--exclude-file *.py")
+  "SHELL:--preload-file ${web_font_subset}@/fonts/DejaVuSans-Bold.ttf"
+  # The page links the game's icon itself; the scripts that make content stay out.
+  "SHELL:--exclude-file *.py" "SHELL:--exclude-file *app_icon*")
 # A changed page, script or content file links the page again.
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 set_property(TARGET bedlam APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/data_folder.js
   ${CMAKE_SOURCE_DIR}/web/sdl_js_functions.txt ${web_content})
-# The font travels with its licence, the game with its licence and notices.
+set_property(TARGET bedlam APPEND PROPERTY LINK_DEPENDS ${web_font_subset}
+  ${CMAKE_SOURCE_DIR}/web/service-worker.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
+# The font travels with its licence, the game with its licence and notices; then the page gets its
+# sizes, version, offline copy, icons and compressed copies.
 add_custom_command(TARGET bedlam POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${web_font_licence} $<TARGET_FILE_DIR:bedlam>/DejaVu-fonts-licence.txt
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICES.md $<TARGET_FILE_DIR:bedlam>)
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICES.md $<TARGET_FILE_DIR:bedlam>
+  COMMAND ${CMAKE_COMMAND} -DPAGE=$<TARGET_FILE_DIR:bedlam> -DWEB=${CMAKE_SOURCE_DIR}/web
+          -DICONS=${CMAKE_SOURCE_DIR}/content/ui/app_icon -P ${CMAKE_SOURCE_DIR}/web/finish_page.cmake)

@@ -10,7 +10,7 @@
 #include "app/script_step_module.h"
 #include "engine/core/time.h"
 #include "engine/runtime/runtime.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 
 namespace {
 // A script or a replay runs until it ends; this many frames is the most it may take (an hour

@@ -8,12 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/tools/level_generator_settings.h"
+#include "game/level/level_generator.h"
 
 inline constexpr const char* kLevelGeneratorSettingsPath = "levels/generator/level_generator.json";
-
-// One candidate level (a template) for a seed, a difficulty (1 = the first band) and an attempt.
-nlohmann::ordered_json GenerateLevel(const LevelGeneratorSettings& settings, unsigned seed, int difficulty, int attempt);
 
 // Plays `level` with the watcher and the holder; empty when it keeps the band, else why not.
 std::string CheckGeneratedLevel(const LevelGeneratorSettings& settings, const nlohmann::ordered_json& level,

@@ -9,10 +9,10 @@
 #include "app/content_folder.h"
 #include "app/level_generator.h"
 #include "app/options.h"
-#include "engine/content/check_content.h"
 #include "engine/content/content_error.h"
 #include "engine/content/registry.h"
 #include "engine/render/render_settings.h"
+#include "engine/runtime/check_content.h"
 #include "game/debug/development_start.h"
 #include "game/tools/tool_command.h"
 

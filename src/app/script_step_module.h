@@ -3,7 +3,7 @@
 // seconds ends on the step it names and the input that follows takes effect in that step, so a
 // script plays the same under every pattern of frame lengths.
 #include "engine/runtime/runtime.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 
 class ScriptStepModule : public engine::EngineModule {
  public:

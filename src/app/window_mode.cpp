@@ -12,6 +12,7 @@
 
 #include "app/designer_loop.h"
 #include "engine/audio/audio_device.h"
+#include "engine/content/content_error.h"
 #include "engine/core/log.h"
 #include "engine/input/game_keys.h"
 #include "engine/input/input.h"
@@ -24,7 +25,7 @@
 #include "app/frame_clock.h"
 #include "app/replay_run.h"
 #include "app/script_step_module.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr int kDisplayMargin = 24;
 // last time, or the first).
 engine::WindowOptions ChooseWindow(const AppOptions& options) {
   engine::WindowOptions o;
+  o.icon = engine::Content::FullPath("ui/app_icon/icon-192.png");  // the installed page's icon too
   const std::vector<engine::WindowRect> displays = engine::Window::UsableDisplayAreas();
   if (options.windowSize) {
     o.width = options.windowSize->first;
@@ -92,6 +94,8 @@ class WindowSession {
   // The page went to the background: fingers are lifted and the game pauses now, not at the next
   // frame, which a hidden page may never get.
   void PageHidden();
+  // The page's GL context was lost and is back, empty: the next frame makes its GL objects again.
+  void GlContextRestored() { glRestored_ = true; }
   int exitCode() const { return exitCode_; }
 
  private:
@@ -117,6 +121,7 @@ class WindowSession {
   ReplaySession* replay_ = nullptr;
   SimulatedFrameClock clock_{options_.frameTimes};
   bool quit_ = false;
+  bool glRestored_ = false;
   Clock::time_point start_, last_;
   double cpuStart_ = 0.0;
   float delta_ = 1.0f / 60.0f;  // the first frame has no previous one to measure from
@@ -211,6 +216,10 @@ bool WindowSession::Frame() {
   // A script's last frame still runs, so a screenshot it asked for is written.
   bool scriptEnded = false;
   if (script_) scriptEnded = script_->done();
+  if (glRestored_) {
+    glRestored_ = false;
+    render_->RebuildGpuObjects();
+  }
   designer_.BeforeFrame(runtime_);
   runtime_.RunFrame(delta_);
   designer_.AfterFrame(runtime_);
@@ -289,6 +298,10 @@ static WindowSession* webSession = nullptr;
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bedlam_page_hidden() {
   if (webSession) webSession->PageHidden();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bedlam_gl_restored() {
+  if (webSession) webSession->GlContextRestored();
 }
 
 // The page learns that the run ended and how (the browser test waits for it).

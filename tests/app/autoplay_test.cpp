@@ -16,7 +16,7 @@
 #include "engine/platform/data_folder.h"
 #include "game/characters/player.h"
 #include "game/core/save_system.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 #include "game/level/standard_level_logic.h"
 #include "game/ui/level_reward.h"
 #include "support/test_world.h"
@@ -120,7 +120,10 @@ TEST_F(CarelessRunTest, HoldingThroughALaneWhileACarComesLosesBeforeTheFinish) {
     world.Frames(1, 1.0f / 60.0f);
     auto* level = dynamic_cast<StandardLevelLogic*>(LevelLogic::Instance.get());
     if (!level) continue;
-    reachedFinish = reachedFinish || level->CurrentCameraState != LevelLogic::CameraState::Walk;
+    // The finish's own phases: a victim dropped on the road may get up before the card comes.
+    const LevelLogic::CameraState phase = level->CurrentCameraState;
+    reachedFinish = reachedFinish || phase == LevelLogic::CameraState::PlayersReachedFinish ||
+                    phase == LevelLogic::CameraState::VictimWasThrown;
     for (const auto& player : level->players()) knockedDown = knockedDown || (player && !player->stabilazerJoint);
   }
   ASSERT_FALSE(script->failed()) << script->failure();

@@ -144,6 +144,7 @@ def sound_at_one_hertz(root):
     body = b"WAVEfmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
     with open(os.path.join(root, "sounds/step.wav"), "wb") as f:
         f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+    edit_text("settings/audio_manager.json", r"sounds/step\.ogg", "sounds/step.wav")(root)
     return "sounds/step.wav"
 
 
@@ -269,6 +270,13 @@ def edit_settings(key, value):
     return mutate
 
 
+def generated_level_of_no_band(root):
+    settings = load(root, "settings/gameplay_settings.json")
+    settings["generatedRandomLevels"] = [2, 9]
+    save(root, "settings/gameplay_settings.json", settings)
+    return "settings/gameplay_settings.json", "/generatedRandomLevels/1", ['"generatedRandomLevels"', "9"]
+
+
 MEANING_ROWS = [
     ("standard level without a finish", edit_named_level("main_01_first_steps", no_finish), "a finish line"),
     ("standard level without the bed and carriers", edit_named_level("main_01_first_steps", no_team), "a bed"),
@@ -281,7 +289,9 @@ MEANING_ROWS = [
     ("misspelt field in a level's override of a part", edit_named_level("main_02_crossing", misspelt_override_field),
      "a known field"),
     ("speed range upside down", edit_settings("speedMinMax", [5, -1]), "a speed range"),
-    ("negative throw scale", edit_settings("bedThrowVelocityScale", -2), "a scale above 0"),
+    ("negative throw scale", edit_settings("bedThrowVelocityScale", -2), "a number above 0"),
+    ("generated level of a band the generator lacks", generated_level_of_no_band, "a difficulty band from 1 to 3"),
+    ("throw scale of 1e30", edit_settings("victimRagdollThrowVelocityScale", 1e30), "a number above 0 and at most 1000"),
 ]
 
 

@@ -32,8 +32,9 @@
 #include "engine/runtime/runtime.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_system.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 #include "game/level/level_logic.h"
+#include "support/shipped_game.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -183,6 +184,7 @@ struct ScriptedGame {
     return h;
   }
 
+  testing_support::FreshGame fresh;  // before the runtime, so that it forgets the game after it
   TempDir data;
   Runtime runtime;
   std::optional<HeadlessScript> script;

@@ -5,13 +5,29 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/content/assets.h"
 #include "engine/content/content_error.h"
 #include "engine/platform/data_folder.h"
+#include "game/core/game_manager.h"
+#include "game/core/gameplay_settings.h"
 #include "game/core/save_system.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 #include "support/test_world.h"
 
 namespace testing_support {
+
+// The shipped scene's assets (its settings among them) stay cached after the scene is gone. A game
+// made in a test starts without them and forgets them when it goes, so that every test in a
+// process starts as in a fresh process.
+struct FreshGame {
+  FreshGame() { Forget(); }
+  ~FreshGame() { Forget(); }
+  FreshGame(const FreshGame&) = delete;
+  FreshGame& operator=(const FreshGame&) = delete;
+  static void Forget() {
+    engine::Assets::Clear();
+  }
+};
 
 class ShippedGame {
  public:
@@ -43,6 +59,7 @@ class ShippedGame {
     return Play(lines, [] {});
   }
 
+  FreshGame fresh;  // before the world, so that it forgets the game after the world has gone
   TempDir data;
   TestWorld world;
 };

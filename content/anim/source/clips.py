@@ -461,23 +461,50 @@ def struggle_in_water():
     return ClipSpec("struggle_in_water", 0.8, True, pose_at, keys=16, grounded=False)
 
 
+def upright_in_water(p, t, arm):
+    """Upright, head out, the legs pedalling in turns; `arm(p, side, a, phase)` poses each arm."""
+    a = 2 * math.pi * t / 1.4
+    for s, phase in (("Left", 0.0), ("Right", math.pi)):
+        p.side(s, "UpperLeg", -42 + 16 * math.sin(a + phase), 0, -8)
+        p.side(s, "LowerLeg", 72 + 30 * math.cos(a + phase))
+        p.side(s, "Foot", 15 + 10 * math.sin(a + phase))
+        arm(p, s, a, phase)
+    p.set("Neck", -8)
+    p.set("Head", -12, 10 * math.sin(a / 2))
+    return a
+
+
+def sculling_in_water():
+    """Upright, head out: legs pedal in turns, hands scull to and fro (the pose the body takes as it
+    enters the water)."""
+    def scull(p, s, a, phase):
+        sign = 1 if s == "Left" else -1
+        arm = rig.qmul(rig.qeuler((-32, 0, -48 * sign)), rig.qaxis(rig.Y, 25 * math.sin(2 * a) * sign))
+        p.quat(s + "UpperArm", arm)
+        p.side(s, "LowerArm", -55)
+        p.side(s, "Hand", 0, 0, -15 + 20 * math.sin(2 * a))
+
+    def pose_at(t):
+        p = Pose()
+        a = upright_in_water(p, t, scull)
+        p.set("Spine", 6 + 2 * math.sin(2 * a))
+        return p
+    return ClipSpec("sculling_in_water", 2.8, True, pose_at, keys=28, grounded=False)
+
+
 def treading_water():
     """Upright, head out, waving for help: legs pedal in turns, both arms raised high above the
     head and waving in turns, so that they stand out of the water."""
+    def wave(p, s, a, phase):
+        w = math.sin(2 * a + phase)
+        p.side(s, "UpperArm", -160 + 12 * w, 0, -28 + 10 * w)
+        p.side(s, "LowerArm", -25 - 20 * w)
+        p.side(s, "Hand", 0, 0, 25 * w)
+
     def pose_at(t):
         p = Pose()
-        a = 2 * math.pi * t / 1.4
-        for s, phase in (("Left", 0.0), ("Right", math.pi)):
-            p.side(s, "UpperLeg", -42 + 16 * math.sin(a + phase), 0, -8)
-            p.side(s, "LowerLeg", 72 + 30 * math.cos(a + phase))
-            p.side(s, "Foot", 15 + 10 * math.sin(a + phase))
-            wave = math.sin(2 * a + phase)
-            p.side(s, "UpperArm", -160 + 12 * wave, 0, -28 + 10 * wave)
-            p.side(s, "LowerArm", -25 - 20 * wave)
-            p.side(s, "Hand", 0, 0, 25 * wave)
+        a = upright_in_water(p, t, wave)
         p.set("Spine", 4 + 2 * math.sin(2 * a))
-        p.set("Neck", -8)
-        p.set("Head", -12, 10 * math.sin(a / 2))
         return p
     return ClipSpec("treading_water", 2.8, True, pose_at, keys=28, grounded=False)
 
@@ -504,4 +531,5 @@ def bed_level():
 
 ALL = [carrier_walk, carrier_high_step, carrier_idle, stand_idle, spectator_idle, turn_left, laugh, fright, scared,
        lying, get_up_from_back, get_up_from_belly, angry_idle_a, angry_idle_b, fall_in_water, struggle_in_water,
-       treading_water, lambda: bed_shake("bed_shake_right", 1), lambda: bed_shake("bed_shake_left", -1), bed_level]
+       sculling_in_water, treading_water, lambda: bed_shake("bed_shake_right", 1), lambda: bed_shake("bed_shake_left", -1),
+       bed_level]

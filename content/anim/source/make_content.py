@@ -449,7 +449,7 @@ def write_controllers():
 
     write(ANIM + "/victim_water_controller.json", controller(
         [param("FallInWater", "Trigger"), param("Treading", "Trigger")],
-        [state("Floating", "treading_water", speed=0.5),
+        [state("Floating", "sculling_in_water", speed=0.5),
          state("Fall In Water", "fall_in_water", transitions=[{"to": "Struggle", "exitTime": 1.0, "duration": 0.2}]),
          state("Struggle", "struggle_in_water"),
          state("Treading", "treading_water")],

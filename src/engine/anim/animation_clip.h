@@ -80,11 +80,12 @@ class AnimationClip {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("length", &AnimationClip::length);
-    t.Field("loop", &AnimationClip::loop);
-    t.Field("interpolation", &AnimationClip::interpolation);
-    t.Custom("bones", &AnimationClip::ReadBones);
-    t.Custom("curves", &AnimationClip::ReadCurves);
+    t.Field("length", &AnimationClip::length).Unit("s").Meaning("how long the clip lasts");
+    t.Field("loop", &AnimationClip::loop).Meaning("true: the clip starts again when it ends");
+    t.Field("interpolation", &AnimationClip::interpolation)
+        .Meaning("Smooth: curves between keys; Linear: straight lines");
+    t.Custom("bones", &AnimationClip::ReadBones).Meaning("each bone's keys of position and rotation over time");
+    t.Custom("curves", &AnimationClip::ReadCurves).Meaning("other animated values over time, by property");
   }
   // Checks what the fields alone cannot: positive length, keys in order and inside the clip.
   void OnLoaded(ReadContext& ctx);

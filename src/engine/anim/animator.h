@@ -1,7 +1,7 @@
 #pragma once
 // The Animator component: plays a controller's state machines on the bone objects below it.
 //
-//   { "type": "Animator", "controller": "anim/carrier_walk_controller.json", "enabled": true,
+//   { "type": "Animator", "controller": "anim/walk_controller.json", "enabled": true,
 //     "speed": 1, "humanoid": { "Hips": "#Hips", "LeftFoot": "#Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot" } }
 //
 // Every frame, in the animation pass (or, with "updateMode": "Fixed", at the end of every fixed
@@ -55,16 +55,19 @@ class Animator : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("controller", &Animator::controller);
-    t.Field("humanoid", &Animator::humanoid);
-    t.Field("speed", &Animator::speed);
-    t.Field("updateMode", &Animator::updateMode);
+    t.Field("controller", &Animator::controller)
+        .Meaning("the animator controller (states, transitions, parameters) this animator plays");
+    t.Field("humanoid", &Animator::humanoid)
+        .Meaning("which child transform is which humanoid bone, for foot and hand lookups");
+    t.Field("speed", &Animator::speed).Unit("×").Meaning("multiplies the playback speed of every state");
+    t.Field("updateMode", &Animator::updateMode)
+        .Meaning("Normal: advances with each update; Fixed: with each fixed physics step");
     t.Custom("enabled", [](Animator& a, const json& j, ReadContext& ctx) {
       bool on = true;
       if (!ReadValue(j, on, ctx)) return false;
       a.SetEnabled(on);
       return true;
-    });
+    }).Meaning("false: the animator starts switched off");
     t.Writes("enabled", [](const Animator& a, WriteContext&) { return ordered_json(a.enabled()); });
   }
 

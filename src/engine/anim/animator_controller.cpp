@@ -106,27 +106,7 @@ void AnimatorController::ResolveTransitions(std::vector<AnimatorTransition>& tra
 }
 
 void AnimatorController::OnLoaded(ReadContext& ctx) {
-  {
-    auto scope = ctx.At("parameters");
-    std::set<std::string> names;
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-      auto paramScope = ctx.At(i);
-      AnimatorParameter& p = parameters[i];
-      p.hash = AnimatorHash(p.name);
-      if (p.name.empty()) {
-        auto nameScope = ctx.At("name");
-        ctx.ErrorText("a parameter name", "none");
-      } else if (!names.insert(p.name).second) {
-        auto nameScope = ctx.At("name");
-        ctx.ErrorText("a name no other parameter has", "\"" + p.name + "\" again");
-      }
-      if (p.defaultGiven_ && p.defaultIsBool_ != (p.type != AnimatorParameterType::Float)) {
-        auto defaultScope = ctx.At("default");
-        ctx.ErrorText(p.type == AnimatorParameterType::Float ? "a number for a Float" : "true or false for a Bool or Trigger",
-                      p.defaultIsBool_ ? "a bool" : "a number");
-      }
-    }
-  }
+  ResolveParameters(ctx);
   auto layersScope = ctx.At("layers");
   if (layers.empty()) {
     ctx.ErrorText("at least one layer", "none");
@@ -134,89 +114,128 @@ void AnimatorController::OnLoaded(ReadContext& ctx) {
   }
   for (std::size_t l = 0; l < layers.size(); ++l) {
     auto layerScope = ctx.At(l);
-    AnimatorLayer& layer = layers[l];
-    if (layer.states.empty()) {
-      auto statesScope = ctx.At("states");
-      ctx.ErrorText("at least one state", "none");
+    ResolveLayer(layers[l], ctx);
+  }
+  CheckCurveParameters(ctx);  // reported at the layers, whose states name the clips
+}
+
+// Every parameter has a name of its own and a default of its type.
+void AnimatorController::ResolveParameters(ReadContext& ctx) {
+  auto scope = ctx.At("parameters");
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    auto paramScope = ctx.At(i);
+    AnimatorParameter& p = parameters[i];
+    p.hash = AnimatorHash(p.name);
+    if (p.name.empty()) {
+      auto nameScope = ctx.At("name");
+      ctx.ErrorText("a parameter name", "none");
+    } else if (!names.insert(p.name).second) {
+      auto nameScope = ctx.At("name");
+      ctx.ErrorText("a name no other parameter has", "\"" + p.name + "\" again");
+    }
+    if (p.defaultGiven_ && p.defaultIsBool_ != (p.type != AnimatorParameterType::Float)) {
+      auto defaultScope = ctx.At("default");
+      ctx.ErrorText(p.type == AnimatorParameterType::Float ? "a number for a Float" : "true or false for a Bool or Trigger",
+                    p.defaultIsBool_ ? "a bool" : "a number");
+    }
+  }
+}
+
+// A layer's states (each named once), its default state and every transition.
+void AnimatorController::ResolveLayer(AnimatorLayer& layer, ReadContext& ctx) {
+  if (layer.states.empty()) {
+    auto statesScope = ctx.At("states");
+    ctx.ErrorText("at least one state", "none");
+    return;
+  }
+  {
+    auto statesScope = ctx.At("states");
+    std::set<std::string> names;
+    for (std::size_t s = 0; s < layer.states.size(); ++s) {
+      auto stateScope = ctx.At(s);
+      AnimatorState& state = layer.states[s];
+      if (state.name.empty()) {
+        ctx.ErrorText("a state with a \"name\"", "none");
+      } else if (!names.insert(state.name).second) {
+        auto nameScope = ctx.At("name");
+        ctx.ErrorText("a name no other state of the layer has", "\"" + state.name + "\" again");
+      }
+      ResolveState(state, ctx);
+    }
+  }
+  ResolveDefaultState(layer, ctx);
+  {
+    auto statesScope = ctx.At("states");
+    for (std::size_t s = 0; s < layer.states.size(); ++s) {
+      auto stateScope = ctx.At(s);
+      auto transitionsScope = ctx.At("transitions");
+      ResolveTransitions(layer.states[s].transitions, layer, ctx);
+    }
+  }
+  auto anyScope = ctx.At("anyStateTransitions");
+  ResolveTransitions(layer.anyStateTransitions, layer, ctx);
+}
+
+// A state's speed parameter and what it plays: one clip, or a blend of clips.
+void AnimatorController::ResolveState(AnimatorState& state, ReadContext& ctx) {
+  state.hash = AnimatorHash(state.name);
+  if (!state.speedParameter.empty()) state.speedParameterIndex = FloatParameter(state.speedParameter, "speedParameter", ctx);
+  state.motions.clear();
+  const bool hasClip = !state.clip.path().empty();
+  if (hasClip == state.hasBlend) {
+    ctx.ErrorText("a state with either a \"clip\" or a \"blend\"", state.hasBlend ? "both" : "neither");
+  } else if (hasClip) {
+    if (state.clip) state.motions.push_back({AddClip(state.clip.shared()), 0.0f});  // else reported already
+  } else {
+    ResolveBlend(state, ctx);
+  }
+  if (!state.motions.empty()) state.loop = clips[std::size_t(state.motions.front().clip)]->loop;
+}
+
+// A blend's Float parameter and its motions, in rising thresholds.
+void AnimatorController::ResolveBlend(AnimatorState& state, ReadContext& ctx) {
+  auto blendScope = ctx.At("blend");
+  state.blendParameterIndex = FloatParameter(state.blend.parameter, "parameter", ctx);
+  auto motionsScope = ctx.At("motions");
+  if (state.blend.motions.empty()) ctx.ErrorText("at least one motion", "none");
+  for (std::size_t m = 0; m < state.blend.motions.size(); ++m) {
+    auto motionScope = ctx.At(m);
+    const BlendMotion& motion = state.blend.motions[m];
+    if (!motion.clip) {
+      if (motion.clip.path().empty()) ctx.ErrorText("a motion with a \"clip\"", "none");
       continue;
     }
-    {
-      auto statesScope = ctx.At("states");
-      std::set<std::string> names;
-      for (std::size_t s = 0; s < layer.states.size(); ++s) {
-        auto stateScope = ctx.At(s);
-        AnimatorState& state = layer.states[s];
-        state.hash = AnimatorHash(state.name);
-        if (state.name.empty()) {
-          ctx.ErrorText("a state with a \"name\"", "none");
-        } else if (!names.insert(state.name).second) {
-          auto nameScope = ctx.At("name");
-          ctx.ErrorText("a name no other state of the layer has", "\"" + state.name + "\" again");
-        }
-        if (!state.speedParameter.empty()) {
-          state.speedParameterIndex = FindParameter(state.speedParameter);
-          if (state.speedParameterIndex < 0 ||
-              parameters[std::size_t(state.speedParameterIndex)].type != AnimatorParameterType::Float) {
-            auto speedScope = ctx.At("speedParameter");
-            ctx.ErrorText("the name of a Float parameter", DescribeJson(state.speedParameter));
-            state.speedParameterIndex = -1;
-          }
-        }
-        state.motions.clear();
-        const bool hasClip = !state.clip.path().empty();
-        if (hasClip == state.hasBlend) {
-          ctx.ErrorText("a state with either a \"clip\" or a \"blend\"", state.hasBlend ? "both" : "neither");
-        } else if (hasClip) {
-          if (state.clip) state.motions.push_back({AddClip(state.clip.shared()), 0.0f});  // else reported already
-        } else {
-          auto blendScope = ctx.At("blend");
-          state.blendParameterIndex = FindParameter(state.blend.parameter);
-          if (state.blendParameterIndex < 0 ||
-              parameters[std::size_t(state.blendParameterIndex)].type != AnimatorParameterType::Float) {
-            auto parameterScope = ctx.At("parameter");
-            ctx.ErrorText("the name of a Float parameter", DescribeJson(state.blend.parameter));
-            state.blendParameterIndex = -1;
-          }
-          auto motionsScope = ctx.At("motions");
-          if (state.blend.motions.empty()) ctx.ErrorText("at least one motion", "none");
-          for (std::size_t m = 0; m < state.blend.motions.size(); ++m) {
-            auto motionScope = ctx.At(m);
-            const BlendMotion& motion = state.blend.motions[m];
-            if (!motion.clip) {
-              if (motion.clip.path().empty()) ctx.ErrorText("a motion with a \"clip\"", "none");
-              continue;
-            }
-            if (m > 0 && !(motion.threshold > state.blend.motions[m - 1].threshold)) {
-              auto thresholdScope = ctx.At("threshold");
-              ctx.ErrorText("a threshold above the previous motion's", DescribeJson(motion.threshold));
-            }
-            state.motions.push_back({AddClip(motion.clip.shared()), motion.threshold});
-          }
-        }
-        if (!state.motions.empty()) state.loop = clips[std::size_t(state.motions.front().clip)]->loop;
-      }
+    if (m > 0 && !(motion.threshold > state.blend.motions[m - 1].threshold)) {
+      auto thresholdScope = ctx.At("threshold");
+      ctx.ErrorText("a threshold above the previous motion's", DescribeJson(motion.threshold));
     }
-    layer.defaultStateIndex = 0;
-    if (!layer.defaultState.empty()) {
-      layer.defaultStateIndex = layer.FindState(AnimatorHash(layer.defaultState));
-      if (layer.defaultStateIndex < 0) {
-        auto defaultScope = ctx.At("defaultState");
-        ctx.ErrorText("the name of a state of this layer", DescribeJson(layer.defaultState));
-        layer.defaultStateIndex = 0;
-      }
-    }
-    {
-      auto statesScope = ctx.At("states");
-      for (std::size_t s = 0; s < layer.states.size(); ++s) {
-        auto stateScope = ctx.At(s);
-        auto transitionsScope = ctx.At("transitions");
-        ResolveTransitions(layer.states[s].transitions, layer, ctx);
-      }
-    }
-    auto anyScope = ctx.At("anyStateTransitions");
-    ResolveTransitions(layer.anyStateTransitions, layer, ctx);
+    state.motions.push_back({AddClip(motion.clip.shared()), motion.threshold});
   }
-  // A curve named like a parameter drives it, so that parameter must be a float.
+}
+
+int AnimatorController::FloatParameter(const std::string& name, const char* member, ReadContext& ctx) {
+  const int index = FindParameter(name);
+  if (index >= 0 && parameters[std::size_t(index)].type == AnimatorParameterType::Float) return index;
+  auto scope = ctx.At(member);
+  ctx.ErrorText("the name of a Float parameter", DescribeJson(name));
+  return -1;
+}
+
+// The layer's first state unless it names another.
+void AnimatorController::ResolveDefaultState(AnimatorLayer& layer, ReadContext& ctx) {
+  layer.defaultStateIndex = 0;
+  if (layer.defaultState.empty()) return;
+  layer.defaultStateIndex = layer.FindState(AnimatorHash(layer.defaultState));
+  if (layer.defaultStateIndex < 0) {
+    auto defaultScope = ctx.At("defaultState");
+    ctx.ErrorText("the name of a state of this layer", DescribeJson(layer.defaultState));
+    layer.defaultStateIndex = 0;
+  }
+}
+
+// A curve named like a parameter drives it, so that parameter must be a float.
+void AnimatorController::CheckCurveParameters(ReadContext& ctx) {
   for (const auto& clip : clips) {
     for (const auto& curve : clip->curves) {
       const int p = FindParameter(curve.hash);

@@ -217,14 +217,25 @@ class AnimatorController {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("parameters", &AnimatorController::parameters);
-    t.Field("layers", &AnimatorController::layers);
+    t.Field("parameters", &AnimatorController::parameters)
+        .Meaning("the values scripts set (floats, ints, bools, triggers) with their defaults");
+    t.Field("layers", &AnimatorController::layers)
+        .Meaning("the state machines, each with states and transitions, blended in order");
   }
   // Resolves names to indices and reports every inconsistency with its place in the file.
   void OnLoaded(ReadContext& ctx);
 
  private:
   int AddClip(const std::shared_ptr<AnimationClip>& clip);
+  // The steps of OnLoaded, each reporting what it finds wrong.
+  void ResolveParameters(ReadContext& ctx);
+  void ResolveLayer(AnimatorLayer& layer, ReadContext& ctx);
+  void ResolveState(AnimatorState& state, ReadContext& ctx);
+  void ResolveBlend(AnimatorState& state, ReadContext& ctx);
+  void ResolveDefaultState(AnimatorLayer& layer, ReadContext& ctx);
+  void CheckCurveParameters(ReadContext& ctx);
+  // The index of the Float parameter `name`, or -1 after an error at the member `member`.
+  int FloatParameter(const std::string& name, const char* member, ReadContext& ctx);
   void ResolveTransitions(std::vector<AnimatorTransition>& transitions, const AnimatorLayer& layer, ReadContext& ctx);
 };
 

@@ -3,9 +3,9 @@
 // `bedlam --check-content` catches a renamed parameter or state before the game meets it:
 //
 //   { "asset": "AnimatorRequirements", "controllers": [
-//       { "controller": "anim/carrier_walk_controller.json",
-//         "parameters": [ { "name": "Walk", "type": "Bool" }, { "name": "WalkSpeed", "type": "Float" } ],
-//         "states": [ "Idle" ], "curves": [ "LeftLegOnFloor" ] } ] }
+//       { "controller": "anim/walk_controller.json",
+//         "parameters": [ { "name": "Moving", "type": "Bool" }, { "name": "Speed", "type": "Float" } ],
+//         "states": [ "Idle" ], "curves": [ "FootDown" ] } ] }
 //
 // Each listed parameter must exist with that type, each state in some layer, and each curve in
 // some clip of the controller, with a Float parameter of its name for it to drive.
@@ -48,7 +48,8 @@ class AnimatorRequirements {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("controllers", &AnimatorRequirements::controllers);
+    t.Field("controllers", &AnimatorRequirements::controllers)
+        .Meaning("per controller, the states and parameters the game's code needs");
   }
   // Reports every listed name the controllers lack.
   void OnLoaded(ReadContext& ctx);

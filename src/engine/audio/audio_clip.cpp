@@ -7,6 +7,14 @@
 #include <limits>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#define STB_VORBIS_HEADER_ONLY
+#define STB_VORBIS_NO_PUSHDATA_API
+#define STB_VORBIS_NO_STDIO
+#include <stb_vorbis.h>
+#else
+#include <vorbis/vorbisfile.h>
+#endif
 
 #include "engine/content/assets.h"
 #include "engine/core/bounded_file.h"
@@ -17,23 +25,47 @@ namespace engine {
 
 namespace {
 
-// What a sound file may be, checked before SDL decodes or anything is allocated for it. Our
-// sounds are short effects; these limits are far above them and keep a broken or hostile file
-// from taking the memory (SDL's converter grows a 1 Hz file a thousandfold) or reaching SDL's
-// compressed-format decoders: uncompressed PCM (8, 16, 24 or 32-bit) or 32-bit float, mono or
-// stereo, 8,000 to 192,000 samples a second, at most kMaxSeconds long and kMaxFileBytes large.
+// What a sound file may be, checked before it is decoded or anything is allocated for it. Our
+// sounds are short effects and loops; these limits are far above them and keep a broken or hostile
+// file from taking the memory (SDL's converter grows a 1 Hz file a thousandfold) or reaching SDL's
+// compressed-format decoders: Ogg Vorbis, or a WAV of uncompressed PCM (8, 16, 24 or 32-bit) or
+// 32-bit float; mono or stereo, 8,000 to 192,000 samples a second, at most kMaxSeconds long and
+// kMaxFileBytes large.
 constexpr std::size_t kMaxFileBytes = std::size_t(16) << 20;
 constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 192000;
 constexpr int kMaxChannels = 2;
 constexpr double kMaxSeconds = 30.0;
 constexpr unsigned kFormatPcm = 1, kFormatFloat = 3, kFormatExtensible = 0xFFFE;
+#ifdef __EMSCRIPTEN__
+// The browser's Vorbis decoder works in a fixed arena of this size, so a header that asks for huge
+// codebooks fails instead of allocating; the game's files need about a tenth of it.
+constexpr int kVorbisArenaBytes = 1 << 21;
+#endif
 
 unsigned Le16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
 std::uint32_t Le32(const unsigned char* p) { return std::uint32_t(Le16(p)) | std::uint32_t(Le16(p + 2)) << 16; }
 
 void SetLe32(unsigned char* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// The channels, rate and length (in sample frames) every sound must keep within.
+bool CheckShape(unsigned channels, std::uint32_t rate, std::size_t frames, std::string& error) {
+  if (channels < 1 || channels > unsigned(kMaxChannels)) {
+    error = std::to_string(channels) + " channels: a sound is mono or stereo";
+    return false;
+  }
+  if (rate < std::uint32_t(kMinRate) || rate > std::uint32_t(kMaxRate)) {
+    error = "a rate of " + std::to_string(rate) + " Hz: sounds are read at " + std::to_string(kMinRate) + " to " +
+            std::to_string(kMaxRate) + " Hz";
+    return false;
+  }
+  if (double(frames) / rate > kMaxSeconds) {
+    error = "longer than " + std::to_string(int(kMaxSeconds)) + " seconds";
+    return false;
+  }
+  return true;
 }
 
 // Finds the "fmt " and "data" chunks of a RIFF WAVE file and checks the format against the limits
@@ -87,72 +119,182 @@ bool CheckWav(std::string& bytes, std::size_t& frames, std::string& error) {
             "-bit samples: only uncompressed 8, 16, 24 or 32-bit PCM or 32-bit float sounds are read";
     return false;
   }
-  if (channels < 1 || channels > unsigned(kMaxChannels)) {
-    error = std::to_string(channels) + " channels: a sound is mono or stereo";
-    return false;
-  }
-  if (rate < std::uint32_t(kMinRate) || rate > std::uint32_t(kMaxRate)) {
-    error = "a rate of " + std::to_string(rate) + " Hz: sounds are read at " + std::to_string(kMinRate) + " to " +
-            std::to_string(kMaxRate) + " Hz";
-    return false;
-  }
-  frames = dataBytes / (std::size_t(channels) * bits / 8);
-  if (double(frames) / rate > kMaxSeconds) {
-    error = "longer than " + std::to_string(int(kMaxSeconds)) + " seconds";
-    return false;
-  }
-  return true;
+  frames = channels ? dataBytes / (std::size_t(channels) * bits / 8) : 0;
+  return CheckShape(channels, rate, frames, error);
 }
 
-}  // namespace
-
-std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& fullPath, std::string& error) {
-  std::string bytes;
-  if (!ReadRegularFile(fullPath, kMaxFileBytes, bytes, error)) return nullptr;
-  std::size_t frames = 0;
-  if (!CheckWav(bytes, frames, error)) return nullptr;
-  SDL_AudioSpec spec;
-  Uint8* data = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, &spec, &data, &length)) {
-    error = std::string("not a readable WAV file: ") + SDL_GetError();
-    return nullptr;
-  }
-  struct Freer {
-    Uint8* data;
-    ~Freer() { SDL_FreeWAV(data); }
-  } freer{data};
+// Samples of any format SDL converts, as mono floats at the mixer's rate; false with `error` set.
+// SDL converts in place in a buffer len_mult times the input; the limits above bound it to a few
+// hundred MB at worst, and the converted sound to kMaxSeconds at our rate.
+bool ToMixerFormat(SDL_AudioFormat format, int channels, int rate, const Uint8* data, std::size_t length,
+                   std::vector<float>& out, std::string& error) {
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kRate) < 0) {
-    error = std::string("a WAV format that cannot be converted: ") + SDL_GetError();
-    return nullptr;
+  if (SDL_BuildAudioCVT(&cvt, format, Uint8(channels), rate, AUDIO_F32SYS, 1, AudioClip::kRate) < 0) {
+    error = std::string("a sound format that cannot be converted: ") + SDL_GetError();
+    return false;
   }
-  // SDL converts in place in a buffer len_mult times the input; the limits above bound it to a
-  // few hundred MB at worst, and the converted sound to kMaxSeconds at our rate.
-  const std::size_t frameBytes = std::size_t(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-  const std::size_t input = frameBytes ? std::size_t(length) / frameBytes * frameBytes : 0;
+  const std::size_t frameBytes = std::size_t(SDL_AUDIO_BITSIZE(format) / 8) * std::size_t(channels);
+  const std::size_t input = frameBytes ? length / frameBytes * frameBytes : 0;
   const std::size_t capacity = input * std::size_t(std::max(cvt.len_mult, 1));
   if (input == 0 || capacity > std::size_t(std::numeric_limits<int>::max())) {
     error = input ? "too large to convert" : "no samples";
-    return nullptr;
+    return false;
   }
   std::vector<Uint8> buffer(capacity);
   std::memcpy(buffer.data(), data, input);
   cvt.buf = buffer.data();
   cvt.len = int(input);
   if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-    error = std::string("the WAV data cannot be converted: ") + SDL_GetError();
-    return nullptr;
+    error = std::string("the sound data cannot be converted: ") + SDL_GetError();
+    return false;
   }
   const std::size_t bytesOut = std::min(cvt.needed ? std::size_t(std::max(cvt.len_cvt, 0)) : input, buffer.size());
   if (bytesOut < sizeof(float)) {
     error = "no samples";
-    return nullptr;
+    return false;
   }
+  out.resize(bytesOut / sizeof(float));
+  std::memcpy(out.data(), buffer.data(), out.size() * sizeof(float));
+  return true;
+}
+
+bool WavSamples(std::string& bytes, std::vector<float>& out, std::string& error) {
+  std::size_t frames = 0;
+  if (!CheckWav(bytes, frames, error)) return false;
+  SDL_AudioSpec spec;
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, &spec, &data, &length)) {
+    error = std::string("not a readable WAV file: ") + SDL_GetError();
+    return false;
+  }
+  struct Freer {
+    Uint8* data;
+    ~Freer() { SDL_FreeWAV(data); }
+  } freer{data};
+  return ToMixerFormat(spec.format, spec.channels, spec.freq, data, length, out, error);
+}
+
+#ifdef __EMSCRIPTEN__
+// In the browser the sounds come only from the page's own packed data, and stb_vorbis keeps the
+// page small. An Ogg Vorbis stream decoded from memory: its channels, rate and length (from the
+// last page) are checked like a WAV's before the samples are allocated, and no more than that
+// length is decoded whatever the pages hold.
+bool OggSamples(const std::string& bytes, std::vector<float>& out, std::string& error) {
+  std::vector<char> arena(kVorbisArenaBytes);
+  const stb_vorbis_alloc alloc{arena.data(), int(arena.size())};
+  int vorbisError = 0;
+  stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              int(bytes.size()), &vorbisError, &alloc);
+  if (!vorbis) {
+    error = "not a readable Ogg Vorbis file (stb_vorbis error " + std::to_string(vorbisError) + ")";
+    return false;
+  }
+  struct Closer {
+    stb_vorbis* vorbis;
+    ~Closer() { stb_vorbis_close(vorbis); }
+  } closer{vorbis};
+  const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+  const std::size_t frames = stb_vorbis_stream_length_in_samples(vorbis);
+  if (!CheckShape(unsigned(info.channels), info.sample_rate, frames, error)) return false;
+  if (frames == 0) {
+    error = "not a readable Ogg Vorbis file (no length)";
+    return false;
+  }
+  std::vector<short> samples(frames * std::size_t(info.channels));
+  const int decoded =
+      stb_vorbis_get_samples_short_interleaved(vorbis, info.channels, samples.data(), int(samples.size()));
+  return ToMixerFormat(AUDIO_S16SYS, info.channels, int(info.sample_rate),
+                       reinterpret_cast<const Uint8*>(samples.data()),
+                       std::size_t(std::max(decoded, 0)) * std::size_t(info.channels) * sizeof(short), out, error);
+}
+#else
+// On the desktop a sound file is anything on the disk, so it is read by libvorbisfile, which is
+// made to take untrusted streams (stb_vorbis writes out of bounds on a damaged comment header).
+// The stream is one in memory; its channels, rate and length are checked like a WAV's before
+// the samples are allocated, and no more than that length is decoded whatever the pages hold.
+struct MemoryStream {
+  const std::string& bytes;
+  std::size_t at = 0;
+};
+
+std::size_t ReadStream(void* into, std::size_t size, std::size_t count, void* source) {
+  auto& stream = *static_cast<MemoryStream*>(source);
+  if (size == 0) return 0;
+  const std::size_t n = std::min(size * count, stream.bytes.size() - stream.at) / size;
+  std::memcpy(into, stream.bytes.data() + stream.at, n * size);
+  stream.at += n * size;
+  return n;
+}
+
+int SeekStream(void* source, ogg_int64_t offset, int whence) {
+  auto& stream = *static_cast<MemoryStream*>(source);
+  const ogg_int64_t size = ogg_int64_t(stream.bytes.size());
+  const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(stream.at) : size;
+  if (offset < -base || offset > size - base) return -1;
+  stream.at = std::size_t(base + offset);
+  return 0;
+}
+
+long TellStream(void* source) { return long(static_cast<MemoryStream*>(source)->at); }
+
+bool OggSamples(const std::string& bytes, std::vector<float>& out, std::string& error) {
+  MemoryStream stream{bytes};
+  OggVorbis_File file;
+  const ov_callbacks callbacks{ReadStream, SeekStream, nullptr, TellStream};
+  if (const int failure = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks); failure != 0) {
+    error = "not a readable Ogg Vorbis file (vorbisfile error " + std::to_string(failure) + ")";
+    return false;
+  }
+  struct Closer {
+    OggVorbis_File* file;
+    ~Closer() { ov_clear(file); }
+  } closer{&file};
+  const vorbis_info* info = ov_info(&file, -1);
+  const ogg_int64_t frames = ov_pcm_total(&file, -1);
+  if (!info || ov_streams(&file) != 1) {
+    error = "not a readable Ogg Vorbis file (one stream of one shape expected)";
+    return false;
+  }
+  if (frames <= 0) {
+    error = "not a readable Ogg Vorbis file (no length)";
+    return false;
+  }
+  if (!CheckShape(unsigned(std::max(info->channels, 0)), unsigned(std::clamp(info->rate, 0L, long(UINT32_MAX))),
+                  std::size_t(frames), error))
+    return false;
+  std::vector<short> samples(std::size_t(frames) * std::size_t(info->channels));
+  const std::size_t capacity = samples.size() * sizeof(short);
+  std::size_t done = 0;
+  // A damaged page is skipped (a hole) and decoding goes on; a stream that cannot go on ends the
+  // sound with what it held.
+  for (int holes = 0; done < capacity && holes < 64;) {
+    int section = 0;
+    const long n = ov_read(&file, reinterpret_cast<char*>(samples.data()) + done,
+                           int(std::min<std::size_t>(capacity - done, 1 << 16)), 0, 2, 1, &section);
+    if (n == OV_HOLE) {
+      ++holes;
+      continue;
+    }
+    if (n <= 0) break;
+    done += std::size_t(n);
+  }
+  return ToMixerFormat(AUDIO_S16LSB, info->channels, int(info->rate), reinterpret_cast<const Uint8*>(samples.data()),
+                       done - done % (std::size_t(info->channels) * sizeof(short)), out, error);
+}
+#endif
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& fullPath, std::string& error) {
+  std::string bytes;
+  if (!ReadRegularFile(fullPath, kMaxFileBytes, bytes, error)) return nullptr;
+  const std::filesystem::path path(fullPath);
   auto clip = std::make_shared<AudioClip>();
-  clip->name_ = std::filesystem::path(fullPath).stem().string();
-  clip->samples_.resize(bytesOut / sizeof(float));
-  std::memcpy(clip->samples_.data(), buffer.data(), clip->samples_.size() * sizeof(float));
+  const bool ok = path.extension() == ".ogg" ? OggSamples(bytes, clip->samples_, error)
+                                             : WavSamples(bytes, clip->samples_, error);
+  if (!ok) return nullptr;
+  clip->name_ = path.stem().string();
   return clip;
 }
 
@@ -167,11 +309,11 @@ namespace {
 [[maybe_unused]] const bool registered = [] {
   Assets::RegisterType<AudioClip>("AudioClip", [](const std::string& path, ReadContext& ctx) {
     std::string error;
-    auto clip = AudioClip::LoadWav(Content::FullPath(path), error);
+    auto clip = AudioClip::Load(Content::FullPath(path), error);
     if (clip) return clip;
     // The checker lists a bad sound; the game plays on without it rather than stop for one.
     if (ctx.validating) {
-      ctx.ErrorText("a WAV sound file", "\"" + path + "\": " + error);
+      ctx.ErrorText("an Ogg Vorbis or WAV sound file", "\"" + path + "\": " + error);
       return clip;
     }
     Log::Warning("SOUND NOT LOADED: " + path + ": " + error);

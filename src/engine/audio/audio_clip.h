@@ -1,8 +1,9 @@
 #pragma once
-// A sound effect held in memory as mono float samples at the mixer's rate. WAV files of any
-// common format (8/16/32-bit, mono or stereo, any rate) are converted when they load.
+// A sound effect held in memory as mono float samples at the mixer's rate. Ogg Vorbis files (the
+// game's own, small to download) and WAV files of any common format (8/16/32-bit, mono or
+// stereo, any rate) are converted when they load: this is the one place sounds are read.
 //
-//   "step": "sounds/step.wav"      (an asset field of type AssetRef<AudioClip>)
+//   "step": "sounds/step.ogg"      (an asset field of type AssetRef<AudioClip>)
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,9 @@ class AudioClip {
  public:
   static constexpr int kRate = 44100;
 
-  // Null with `error` set when the file is missing or not a WAV file SDL can read.
-  static std::shared_ptr<AudioClip> LoadWav(const std::string& fullPath, std::string& error);
+  // An .ogg file as Ogg Vorbis, any other as WAV; null with `error` set when the file is missing
+  // or cannot be read as that.
+  static std::shared_ptr<AudioClip> Load(const std::string& fullPath, std::string& error);
   // A clip made in code (tests).
   static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> samples);
 

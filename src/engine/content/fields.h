@@ -3,8 +3,11 @@
 //
 // A type describes itself with
 //   template <class Table> static void Fields(Table& t) { t.Field("mass", &Rigidbody::mass); }
+// where a number's bounds, unit and meaning follow on the same row, for the checks and the
+// content reference alike:
+//   t.Field("mass", &Rigidbody::mass_).Above(0).AtMost(kMaxMass).Unit("kg").Meaning("...");
 // and, for components, operations that events may call by name:
-//   t.Method("StartGameplayButtonPressed", &UIManager::StartGameplayButtonPressed);
+//   t.Method("DOPlay", &PathTween::DOPlay);
 #include <any>
 #include <array>
 #include <concepts>
@@ -24,6 +27,7 @@
 #include "engine/content/assets.h"
 #include "engine/content/content_reference.h"
 #include "engine/content/content_type.h"
+#include "engine/content/number_bounds.h"
 #include "engine/content/read_context.h"
 #include "engine/core/curve.h"
 #include "engine/core/event.h"
@@ -242,9 +246,10 @@ class FieldTable {
     // Null for a Custom field that no Writes names: such a field is not written.
     std::function<ordered_json(const Owner&, WriteContext&)> write;
     bool required = false;  // must be given, and not null
-    // For the content reference: the value's type, and what Range and Doc said.
+    NumberBounds bounds;
+    // For the content reference: the value's type, unit and meaning.
     ContentType type;
-    std::string range, unit, meaning;
+    std::string unit, meaning;
   };
   struct MethodDesc {
     std::string name;
@@ -291,35 +296,33 @@ class FieldTable {
     fields.back().required = true;
     return *this;
   }
-  // The numbers of the field just declared (a number, or each number of a vector) must lie in
-  // [lo, hi]: counts and sizes that allocate or loop get a sane bound here, so bad content fails
-  // at load and not in the allocator, and physical sizes one that keeps the physics finite.
-  FieldTable& Range(double lo, double hi) {
-    FieldDesc& f = fields.back();
-    f.range = FormatBound(lo) + " to " + FormatBound(hi);
-    // A vector's schema is an array of numbers; a plain number's takes the bounds itself.
-    const std::string kind = f.type.schema.is_object() ? f.type.schema.value("type", "") : "";
-    if (kind == "integer" || kind == "number") {
-      f.type.schema["minimum"] = lo;
-      f.type.schema["maximum"] = hi;
-    }
-    f.read = [read = std::move(f.read), lo, hi](Owner& o, const json& j, ReadContext& ctx) {
-      auto outside = [lo, hi](const json& v) { return v.is_number() && !(v.get<double>() >= lo && v.get<double>() <= hi); };
-      bool bad = outside(j);
-      if (j.is_array())
-        for (const json& element : j) bad = bad || outside(element);
-      if (bad) {
-        ctx.Error((j.is_array() ? "numbers from " : "a number from ") + FormatBound(lo) + " to " + FormatBound(hi), j);
-        return false;
-      }
-      return read(o, j, ctx);
-    };
+  // Bounds on the numbers of the field just declared (a number, or each number of a vector),
+  // checked before the value is read: counts and sizes that allocate or loop get a sane bound,
+  // so bad content fails at load and not in the allocator, physical sizes one that keeps the
+  // physics finite, and tuning numbers the side of zero they make sense on. They may be
+  // combined (`.Above(0).AtMost(kMaxMass)`) and give one error naming both.
+  FieldTable& AtLeast(double low) {
+    fields.back().bounds.low = low;
+    fields.back().bounds.lowExcluded = false;
     return *this;
   }
-  // The unit ("seconds", "units per second", "" for none) and one line of meaning of the field
-  // just declared: what the content reference tells a designer.
-  FieldTable& Doc(const char* unit, const char* meaning) {
+  FieldTable& Above(double low) {
+    fields.back().bounds.low = low;
+    fields.back().bounds.lowExcluded = true;
+    return *this;
+  }
+  FieldTable& AtMost(double high) {
+    fields.back().bounds.high = high;
+    return *this;
+  }
+  FieldTable& Range(double low, double high) { return AtLeast(low).AtMost(high); }
+  // What the content reference tells a designer of the field just declared: its unit ("s", "m",
+  // "m/s", "kg", "degrees", "1/s", "N") and one plain line of what it does.
+  FieldTable& Unit(const char* unit) {
     fields.back().unit = unit;
+    return *this;
+  }
+  FieldTable& Meaning(const char* meaning) {
     fields.back().meaning = meaning;
     return *this;
   }
@@ -359,7 +362,7 @@ class FieldTable {
       if (skipped) continue;
       ReadContext::MemberScope scope(ctx, j, key);
       if (const FieldDesc* f = FindField(key)) {
-        ok = f->read(owner, it.value(), ctx) && ok;
+        ok = f->bounds.Check(it.value(), f->type.schema, ctx) && f->read(owner, it.value(), ctx) && ok;
       } else {
         std::string known;
         for (const auto& field : fields) known += (known.empty() ? "" : ", ") + field.name;
@@ -414,8 +417,9 @@ TypeInfo DescribeFields(std::string name, bool asset) {
   const auto defaults = std::make_unique<T>();
   WriteContext ctx;
   for (const auto& f : FieldsOf<T>().fields) {
-    FieldInfo field{f.name, f.type.name.empty() ? "value" : f.type.name, f.type.schema, f.unit, f.range, f.meaning,
+    FieldInfo field{f.name, f.type.name.empty() ? "value" : f.type.name, f.type.schema, f.unit, f.bounds.Text(), f.meaning,
                     ordered_json(ordered_json::value_t::discarded), f.required};
+    f.bounds.AddTo(field.schema);
     if (f.write) field.defaultValue = f.write(*defaults, ctx);
     info.fields.push_back(std::move(field));
   }

@@ -204,20 +204,16 @@ bool OverLimit(Counts& counts, ReadContext& ctx) {
   return true;
 }
 
-// Expands nested templates below `node`, written in `file` at `pointer`, placed at `path`
-// (names from the outermost root) in the tree being built, `depth` objects below the root.
-// `height` receives the number of object levels of the expanded node (1 for a leaf).
-json Expand(const json& node, ReadContext& ctx, const std::string& path, bool isRoot, int depth, int& height,
-            Counts& counts) {
-  height = 1;
-  if (counts.tooLarge) return json::object();
+// False after listing why `node`, `depth` objects below the root, cannot be expanded; unknown
+// members are listed and skipped.
+bool CheckNode(const json& node, ReadContext& ctx, int depth) {
   if (!node.is_object()) {
     ctx.Error("an object (a template node)", node);
-    return json::object();
+    return false;
   }
   if (depth >= kMaxTemplateDepth) {
     ctx.ErrorText("objects nested at most " + std::to_string(kMaxTemplateDepth) + " deep", "deeper nesting");
-    return json::object();
+    return false;
   }
   for (auto it = node.begin(); it != node.end(); ++it) {
     if (!KnownNodeKey(it.key())) {
@@ -226,39 +222,41 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
                     "\"" + it.key() + "\"");
     }
   }
-  json out;
-  const std::string here = ctx.pointer();
-  const bool copied = node.contains("template");
-  if (copied) {
-    auto scope = ctx.At("template");
-    const json& ref = node["template"];
-    if (!ref.is_string()) {
-      ctx.Error("the content path of a template", ref);
-      return json::object();
-    }
-    auto nested = Assets::Load<Template>(ref.get<std::string>(), ctx);
-    if (!nested) return json::object();
-    if (nested->tooLarge()) {
-      counts.tooLarge = true;  // listed against the nested file already
-      return json::object();
-    }
-    counts.objects += nested->objects();
-    counts.components += nested->components();
-    if (OverLimit(counts, ctx)) return json::object();
-    if (depth + nested->height() > kMaxTemplateDepth) {
-      ctx.ErrorText("objects nested at most " + std::to_string(kMaxTemplateDepth) + " deep",
-                    "\"" + ref.get<std::string>() + "\" of " + std::to_string(nested->height()) + " levels placed " +
-                        std::to_string(depth) + " deep");
-      return json::object();
-    }
-    height = nested->height();
-    out = nested->root();
-  } else {
-    if (++counts.objects, OverLimit(counts, ctx)) return json::object();
-    out = json::object();
-    out["$file"] = ctx.file();
-    out["$pointer"] = here;
+  return true;
+}
+
+// A node that places a copy of another template starts as that template's expanded root; false
+// after an error (or once the counts are over the limits).
+bool StartFromCopy(const json& node, ReadContext& ctx, int depth, int& height, Counts& counts, json& out) {
+  auto scope = ctx.At("template");
+  const json& ref = node["template"];
+  if (!ref.is_string()) {
+    ctx.Error("the content path of a template", ref);
+    return false;
   }
+  auto nested = Assets::Load<Template>(ref.get<std::string>(), ctx);
+  if (!nested) return false;
+  if (nested->tooLarge()) {
+    counts.tooLarge = true;  // listed against the nested file already
+    return false;
+  }
+  counts.objects += nested->objects();
+  counts.components += nested->components();
+  if (OverLimit(counts, ctx)) return false;
+  if (depth + nested->height() > kMaxTemplateDepth) {
+    ctx.ErrorText("objects nested at most " + std::to_string(kMaxTemplateDepth) + " deep",
+                  "\"" + ref.get<std::string>() + "\" of " + std::to_string(nested->height()) + " levels placed " +
+                      std::to_string(depth) + " deep");
+    return false;
+  }
+  height = nested->height();
+  out = nested->root();
+  return true;
+}
+
+// The node's own name, tag, layer, active and transform over what it starts from (a copy keeps
+// where each was written); a name that is no text becomes "GameObject".
+void TakeNodeMembers(const json& node, bool copied, const std::string& here, ReadContext& ctx, json& out) {
   for (const char* key : {"name", "tag", "layer", "active"}) {
     if (!node.contains(key)) continue;
     out[key] = node[key];
@@ -280,67 +278,111 @@ json Expand(const json& node, ReadContext& ctx, const std::string& path, bool is
     } else
       out["transform"] = node["transform"];
   }
+}
+
+// True when `list` is an array of at most `most` entries; else lists why ("at most N `entries`").
+bool ArrayOfAtMost(const json& list, std::size_t most, const char* expected, const char* entries, ReadContext& ctx) {
+  if (!list.is_array()) {
+    ctx.Error(expected, list);
+    return false;
+  }
+  if (list.size() > most) {
+    ctx.ErrorText("at most " + std::to_string(most) + " " + entries, std::to_string(list.size()));
+    return false;
+  }
+  return true;
+}
+
+// The node's components after those of what it starts from, each knowing where it was written;
+// false once the counts are over the limits.
+bool AddComponents(const json& node, ReadContext& ctx, Counts& counts, json& out) {
+  if (!node.contains("components")) return true;
+  auto scope = ctx.At("components");
+  const json& components = node["components"];
+  if (ArrayOfAtMost(components, Template::kMaxComponentsPerObject, "an array of components", "components on one object",
+                    ctx)) {
+    counts.components += int(components.size());
+    if (OverLimit(counts, ctx)) return false;
+    if (!out.contains("components")) out["components"] = json::array();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      json c = components[i];
+      if (c.is_object()) {
+        c["$file"] = ctx.file();
+        c["$pointer"] = ctx.pointer() + "/" + std::to_string(i);
+      }
+      out["components"].push_back(std::move(c));
+    }
+  }
+  return true;
+}
+
+json Expand(const json& node, ReadContext& ctx, const std::string& path, bool isRoot, int depth, int& height,
+            Counts& counts);
+
+// The node's children, expanded, after those of what it starts from; `height` grows with them.
+void AddChildren(const json& node, ReadContext& ctx, const std::string& myPath, int depth, int& height, Counts& counts,
+                 json& out) {
+  if (!node.contains("children")) return;
+  auto scope = ctx.At("children");
+  const json& children = node["children"];
+  if (ArrayOfAtMost(children, Template::kMaxChildren, "an array of child nodes", "children of one object", ctx)) {
+    if (!out.contains("children")) out["children"] = json::array();
+    for (std::size_t i = 0; i < children.size() && !counts.tooLarge; ++i) {
+      auto childScope = ctx.At(i);
+      int childHeight = 0;
+      out["children"].push_back(Expand(children[i], ctx, myPath, false, depth + 1, childHeight, counts));
+      height = std::max(height, childHeight + 1);
+    }
+  }
+}
+
+// A copy's overrides, each on the object inside it that its path names.
+void ApplyOverrides(const json& node, bool copied, ReadContext& ctx, json& out) {
+  if (!node.contains("overrides")) return;
+  auto scope = ctx.At("overrides");
+  const json& overrides = node["overrides"];
+  if (!copied) {
+    ctx.ErrorText("\"overrides\" only beside \"template\"", "overrides on a plain node");
+  } else if (!overrides.is_object()) {
+    ctx.Error("an object of overrides by object path", overrides);
+  } else {
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+      auto keyScope = ctx.At(it.key());
+      json* target = FindNode(out, it.key());
+      if (!target) {
+        ctx.ErrorText("the path of an object inside \"" + node["template"].get<std::string>() + "\"",
+                      "\"" + it.key() + "\"");
+        continue;
+      }
+      ApplyOverride(*target, it.value(), ctx);
+    }
+  }
+}
+
+// Expands nested templates below `node`, written in `file` at `pointer`, placed at `path`
+// (names from the outermost root) in the tree being built, `depth` objects below the root.
+// `height` receives the number of object levels of the expanded node (1 for a leaf).
+json Expand(const json& node, ReadContext& ctx, const std::string& path, bool isRoot, int depth, int& height,
+            Counts& counts) {
+  height = 1;
+  if (counts.tooLarge || !CheckNode(node, ctx, depth)) return json::object();
+  json out;
+  const std::string here = ctx.pointer();
+  const bool copied = node.contains("template");
+  if (copied) {
+    if (!StartFromCopy(node, ctx, depth, height, counts, out)) return json::object();
+  } else {
+    if (++counts.objects, OverLimit(counts, ctx)) return json::object();
+    out = json::object();
+    out["$file"] = ctx.file();
+    out["$pointer"] = here;
+  }
+  TakeNodeMembers(node, copied, here, ctx, out);
   const std::string myPath = isRoot ? std::string() : JoinPath(path, out["name"].get<std::string>());
   if (copied) PrefixNodeReferences(out, myPath);
-
-  if (node.contains("components")) {
-    auto scope = ctx.At("components");
-    if (!node["components"].is_array()) {
-      ctx.Error("an array of components", node["components"]);
-    } else if (node["components"].size() > Template::kMaxComponentsPerObject) {
-      ctx.ErrorText("at most " + std::to_string(Template::kMaxComponentsPerObject) + " components on one object",
-                    std::to_string(node["components"].size()));
-    } else {
-      counts.components += int(node["components"].size());
-      if (OverLimit(counts, ctx)) return json::object();
-      if (!out.contains("components")) out["components"] = json::array();
-      for (std::size_t i = 0; i < node["components"].size(); ++i) {
-        json c = node["components"][i];
-        if (c.is_object()) {
-          c["$file"] = ctx.file();
-          c["$pointer"] = ctx.pointer() + "/" + std::to_string(i);
-        }
-        out["components"].push_back(std::move(c));
-      }
-    }
-  }
-  if (node.contains("children")) {
-    auto scope = ctx.At("children");
-    if (!node["children"].is_array()) {
-      ctx.Error("an array of child nodes", node["children"]);
-    } else if (node["children"].size() > Template::kMaxChildren) {
-      ctx.ErrorText("at most " + std::to_string(Template::kMaxChildren) + " children of one object",
-                    std::to_string(node["children"].size()));
-    } else {
-      if (!out.contains("children")) out["children"] = json::array();
-      for (std::size_t i = 0; i < node["children"].size() && !counts.tooLarge; ++i) {
-        auto childScope = ctx.At(i);
-        int childHeight = 0;
-        out["children"].push_back(Expand(node["children"][i], ctx, myPath, false, depth + 1, childHeight, counts));
-        height = std::max(height, childHeight + 1);
-      }
-    }
-  }
-  if (node.contains("overrides")) {
-    auto scope = ctx.At("overrides");
-    const json& overrides = node["overrides"];
-    if (!copied) {
-      ctx.ErrorText("\"overrides\" only beside \"template\"", "overrides on a plain node");
-    } else if (!overrides.is_object()) {
-      ctx.Error("an object of overrides by object path", overrides);
-    } else {
-      for (auto it = overrides.begin(); it != overrides.end(); ++it) {
-        auto keyScope = ctx.At(it.key());
-        json* target = FindNode(out, it.key());
-        if (!target) {
-          ctx.ErrorText("the path of an object inside \"" + node["template"].get<std::string>() + "\"",
-                        "\"" + it.key() + "\"");
-          continue;
-        }
-        ApplyOverride(*target, it.value(), ctx);
-      }
-    }
-  }
+  if (!AddComponents(node, ctx, counts, out)) return json::object();
+  AddChildren(node, ctx, myPath, depth, height, counts, out);
+  ApplyOverrides(node, copied, ctx, out);
   return out;
 }
 

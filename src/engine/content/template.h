@@ -1,11 +1,11 @@
 #pragma once
 // Templates: JSON object trees that become GameObjects.
 //
-//   { "name": "Carrier", "tag": "Untagged", "layer": 10, "active": true,
+//   { "name": "Cart", "tag": "Untagged", "layer": 0, "active": true,
 //     "transform": { "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1] },
-//     "components": [ { "type": "Player", "ragdollHips": "#Ragdoll/Hips" } ],
-//     "children": [ { "template": "characters/humanoid.json", "name": "Ragdoll",
-//                     "overrides": { "Hips": { "components": { "Rigidbody": { "mass": 3 } } } } } ] }
+//     "components": [ { "type": "Rigidbody", "mass": 20 }, { "type": "FixedJoint", "connectedBody": "#Load/Lid" } ],
+//     "children": [ { "template": "props/crate.json", "name": "Load",
+//                     "overrides": { "Lid": { "components": { "Rigidbody": { "mass": 3 } } } } } ] }
 //
 // A child with "template" is a copy of another template; its own "name", "tag", "layer",
 // "active" and "transform" replace the copy's, its "components" and "children" are added, and

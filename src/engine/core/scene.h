@@ -10,6 +10,14 @@
 
 namespace engine {
 
+// The base of the one object a game keeps for a scene load (its managers, settings and save):
+// the engine holds it for the game and never looks inside.
+class SceneContext {
+ protected:
+  SceneContext() = default;
+  ~SceneContext() = default;
+};
+
 class Scene {
  public:
   Scene();
@@ -41,6 +49,11 @@ class Scene {
   // Closes a batch whose objects were never meant to run (content validation, failed loads).
   void CancelCreation() { --creationDepth_; }
   bool creating() const { return creationDepth_ > 0; }
+
+  // The game's context of the current load; null when none is set. Not owned: its owner (an
+  // object of the loaded scene, so the context goes with it) sets it and clears it before it goes.
+  SceneContext* context() const { return context_; }
+  void SetContext(SceneContext* context) { context_ = context; }
 
   const std::vector<GameObject*>& roots() const { return roots_; }
   std::size_t objectCount() const { return store_.size(); }
@@ -91,6 +104,7 @@ class Scene {
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<Component>> startsBuffer_;
   int creationDepth_ = 0;
+  SceneContext* context_ = nullptr;
   Scene* previousActive_ = nullptr;
 };
 

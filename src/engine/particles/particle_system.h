@@ -239,13 +239,19 @@ class ParticleSystem : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("main", &ParticleSystem::main);
-    t.Field("emission", &ParticleSystem::emission);
-    t.Field("shape", &ParticleSystem::shape);
-    t.Field("externalForces", &ParticleSystem::externalForces);
-    t.Field("overLifetime", &ParticleSystem::overLifetime);
-    t.Field("material", &ParticleSystem::material);
-    t.Field("renderer", &ParticleSystem::renderer);
+    t.Field("main", &ParticleSystem::main)
+        .Meaning("the effect's duration, looping, and each particle's lifetime, speed, size, colour and gravity");
+    t.Field("emission", &ParticleSystem::emission)
+        .Meaning("how many particles start a second, and bursts at set times");
+    t.Field("shape", &ParticleSystem::shape)
+        .Meaning("the shape particles start from and the directions they fly off in");
+    t.Field("externalForces", &ParticleSystem::externalForces)
+        .Meaning("whether force fields in the scene push the particles, and how strongly");
+    t.Field("overLifetime", &ParticleSystem::overLifetime)
+        .Meaning("the colour and size a particle fades to by the end of its life");
+    t.Field("material", &ParticleSystem::material)
+        .Meaning("the texture and colour of the particles; none: soft white dots");
+    t.Field("renderer", &ParticleSystem::renderer).Meaning("how particles face the camera, spin and pick colours");
   }
 
  private:
@@ -282,11 +288,15 @@ class ParticleSystemForceField : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("startRange", &ParticleSystemForceField::startRange);
-    t.Field("endRange", &ParticleSystemForceField::endRange);
-    t.Field("direction", &ParticleSystemForceField::direction);
-    t.Field("gravity", &ParticleSystemForceField::gravity);
-    t.Field("drag", &ParticleSystemForceField::drag);
+    t.Field("startRange", &ParticleSystemForceField::startRange)
+        .Unit("m").Meaning("the distance from the centre where the field begins to act");
+    t.Field("endRange", &ParticleSystemForceField::endRange)
+        .Unit("m").Meaning("the distance from the centre where the field stops acting");
+    t.Field("direction", &ParticleSystemForceField::direction)
+        .Unit("m/s²").Meaning("a push in one direction on every particle in range");
+    t.Field("gravity", &ParticleSystemForceField::gravity)
+        .Unit("m/s²").Meaning("a pull towards the centre on every particle in range");
+    t.Field("drag", &ParticleSystemForceField::drag).Unit("1/s").Meaning("how fast particles in range lose speed");
   }
 };
 

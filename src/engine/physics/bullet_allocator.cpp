@@ -1,7 +1,7 @@
 // Bullet's memory, kept for reuse. Bullet allocates whenever a pair of objects starts to overlap
 // (a compound's child algorithms, a compound pair's cache), when a body enters or leaves the world
 // (its broadphase proxy and tree nodes) and when a still body moves between the broadphase's
-// trees. Those are events of play (a car frozen and started again, a bed dropped, a victim thrown),
+// trees. Those are events of play (a body frozen and started again, a joint broken, a ragdoll thrown),
 // and each would be a heap allocation in the step it happens in. Every block Bullet frees goes on
 // a free list of its size class instead, and the next request of that class takes it back: once a
 // game has been through an event, the same event again allocates nothing.

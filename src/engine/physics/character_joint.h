@@ -33,16 +33,25 @@ class CharacterJoint : public Joint {
   template <class Table>
   static void Fields(Table& t) {
     BaseFields(t);
-    AxisFields(t, "swingAxis");
-    t.Field("twistLimitSpring", &CharacterJoint::twistLimitSpring_);
-    t.Field("lowTwistLimit", &CharacterJoint::lowTwistLimit_);
-    t.Field("highTwistLimit", &CharacterJoint::highTwistLimit_);
-    t.Field("swingLimitSpring", &CharacterJoint::swingLimitSpring_);
-    t.Field("swing1Limit", &CharacterJoint::swing1Limit_);
-    t.Field("swing2Limit", &CharacterJoint::swing2Limit_);
-    t.Field("enableProjection", &CharacterJoint::enableProjection_);
-    t.Field("projectionDistance", &CharacterJoint::projectionDistance_);
-    t.Field("projectionAngle", &CharacterJoint::projectionAngle_);
+    AxisFields(t, "swingAxis", "the swing axis in this object's own space, across the main axis");
+    t.Field("twistLimitSpring", &CharacterJoint::twistLimitSpring_)
+        .Meaning("spring and damper that soften the twist limits; 0 makes them hard");
+    t.Field("lowTwistLimit", &CharacterJoint::lowTwistLimit_)
+        .Unit("degrees").Meaning("how far the body may twist one way about the axis");
+    t.Field("highTwistLimit", &CharacterJoint::highTwistLimit_)
+        .Unit("degrees").Meaning("how far the body may twist the other way about the axis");
+    t.Field("swingLimitSpring", &CharacterJoint::swingLimitSpring_)
+        .Meaning("spring and damper that soften the swing limits; 0 makes them hard");
+    t.Field("swing1Limit", &CharacterJoint::swing1Limit_)
+        .Unit("degrees").Meaning("how far the body may swing about the swing axis, either way");
+    t.Field("swing2Limit", &CharacterJoint::swing2Limit_)
+        .Unit("degrees").Meaning("how far the body may swing about the third axis, either way");
+    t.Field("enableProjection", &CharacterJoint::enableProjection_)
+        .Meaning("true: a joint pulled too far apart is snapped back within the projection distance and angle");
+    t.Field("projectionDistance", &CharacterJoint::projectionDistance_)
+        .Unit("m").Meaning("how far apart the joint may be pulled before projection snaps it back");
+    t.Field("projectionAngle", &CharacterJoint::projectionAngle_)
+        .Unit("degrees").Meaning("how far the joint may be twisted out before projection snaps it back");
   }
 
  protected:

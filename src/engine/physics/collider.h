@@ -57,14 +57,19 @@ class Collider : public Component {
       if (!ReadValue(j, enabled, ctx)) return false;
       c.SetEnabled(enabled);
       return true;
-    });
+    }).Meaning("false: the collider starts switched off");
     t.Writes("enabled", [](const Component& c, WriteContext&) { return ordered_json(c.enabled()); });
-    t.Field("isTrigger", &Collider::isTrigger_);
-    t.Field("center", &Collider::center_).Range(-kMaxLength, kMaxLength);
-    t.Field("friction", &Collider::friction_);
-    t.Field("bounciness", &Collider::bounciness_);
-    t.Field("frictionCombine", &Collider::frictionCombine_);
-    t.Field("bounceCombine", &Collider::bounceCombine_);
+    t.Field("isTrigger", &Collider::isTrigger_)
+        .Meaning("true: things pass through and only report entering and leaving");
+    t.Field("center", &Collider::center_).Range(-kMaxLength, kMaxLength)
+        .Unit("m").Meaning("the shape's centre in the object's own space");
+    t.Field("friction", &Collider::friction_).Meaning("how much the surface resists sliding: 0 ice, 1 rubber");
+    t.Field("bounciness", &Collider::bounciness_)
+        .Meaning("how much of an impact's speed bounces back: 0 none, 1 all");
+    t.Field("frictionCombine", &Collider::frictionCombine_)
+        .Meaning("how this friction combines with the other surface's in a contact");
+    t.Field("bounceCombine", &Collider::bounceCombine_)
+        .Meaning("how this bounciness combines with the other surface's in a contact");
   }
 
  protected:
@@ -118,7 +123,8 @@ class BoxCollider : public Collider {
   template <class Table>
   static void Fields(Table& t) {
     BaseFields(t);
-    t.Field("size", &BoxCollider::size_).Range(0, kMaxLength);
+    t.Field("size", &BoxCollider::size_).Range(0, kMaxLength)
+        .Unit("m").Meaning("the box's full size along the object's x, y and z");
   }
 
  protected:
@@ -141,7 +147,7 @@ class SphereCollider : public Collider {
   template <class Table>
   static void Fields(Table& t) {
     BaseFields(t);
-    t.Field("radius", &SphereCollider::radius_).Range(0, kMaxLength);
+    t.Field("radius", &SphereCollider::radius_).Range(0, kMaxLength).Unit("m").Meaning("the sphere's radius");
   }
 
  protected:
@@ -170,8 +176,10 @@ class CapsuleCollider : public Collider {
   template <class Table>
   static void Fields(Table& t) {
     BaseFields(t);
-    t.Field("radius", &CapsuleCollider::radius_).Range(0, kMaxLength);
-    t.Field("height", &CapsuleCollider::height_).Range(0, kMaxLength);
+    t.Field("radius", &CapsuleCollider::radius_).Range(0, kMaxLength)
+        .Unit("m").Meaning("the radius of the capsule's round ends and body");
+    t.Field("height", &CapsuleCollider::height_).Range(0, kMaxLength)
+        .Unit("m").Meaning("the capsule's full length, ends included");
     t.Custom("direction", [](CapsuleCollider& c, const json& j, ReadContext& ctx) {
       int d = 1;
       if (!ReadValue(j, d, ctx)) return false;
@@ -181,7 +189,7 @@ class CapsuleCollider : public Collider {
       }
       c.direction_ = d;
       return true;
-    });
+    }).Meaning("the axis the capsule lies along: 0 x, 1 y, 2 z");
     t.Writes("direction", &CapsuleCollider::direction_);
   }
 

@@ -78,30 +78,48 @@ class ConfigurableJoint : public Joint {
   template <class Table>
   static void Fields(Table& t) {
     BaseFields(t);
-    AxisFields(t, "secondaryAxis");
+    AxisFields(t, "secondaryAxis", "the joint's second axis in this object's own space; the third is across both");
     const char* motionNames[6] = {"xMotion", "yMotion", "zMotion", "angularXMotion", "angularYMotion", "angularZMotion"};
     for (int i = 0; i < 6; ++i) {
       t.Custom(motionNames[i], [i](ConfigurableJoint& j, const json& v, ReadContext& ctx) {
         return ReadValue(v, j.motions_[i], ctx);
-      });
+      })
+          .Type(ContentTypeOf<ConfigurableJointMotion>::Get())
+          .Meaning("whether the body may move (x, y, z) or turn (angular) along that axis: Locked, Limited or Free");
       t.Writes(motionNames[i], [i](const ConfigurableJoint& j, WriteContext& ctx) { return WriteValue(j.motions_[i], ctx); });
     }
-    t.Field("linearLimitSpring", &ConfigurableJoint::linearLimitSpring_);
-    t.Field("linearLimit", &ConfigurableJoint::linearLimit_);
-    t.Field("angularXLimitSpring", &ConfigurableJoint::angularXLimitSpring_);
-    t.Field("lowAngularXLimit", &ConfigurableJoint::lowAngularXLimit_);
-    t.Field("highAngularXLimit", &ConfigurableJoint::highAngularXLimit_);
-    t.Field("angularYZLimitSpring", &ConfigurableJoint::angularYZLimitSpring_);
-    t.Field("angularYLimit", &ConfigurableJoint::angularYLimit_);
-    t.Field("angularZLimit", &ConfigurableJoint::angularZLimit_);
-    t.Field("targetRotation", &ConfigurableJoint::targetRotation_);
-    t.Field("rotationDriveMode", &ConfigurableJoint::rotationDriveMode_);
-    t.Field("angularXDrive", &ConfigurableJoint::angularXDrive_);
-    t.Field("angularYZDrive", &ConfigurableJoint::angularYZDrive_);
-    t.Field("slerpDrive", &ConfigurableJoint::slerpDrive_);
-    t.Field("projectionMode", &ConfigurableJoint::projectionMode_);
-    t.Field("projectionDistance", &ConfigurableJoint::projectionDistance_);
-    t.Field("projectionAngle", &ConfigurableJoint::projectionAngle_);
+    t.Field("linearLimitSpring", &ConfigurableJoint::linearLimitSpring_)
+        .Meaning("spring and damper that soften the linear limit; 0 makes it hard");
+    t.Field("linearLimit", &ConfigurableJoint::linearLimit_)
+        .Unit("m").Meaning("how far a Limited linear motion may go from the anchor");
+    t.Field("angularXLimitSpring", &ConfigurableJoint::angularXLimitSpring_)
+        .Meaning("spring and damper that soften the x rotation limits; 0 makes them hard");
+    t.Field("lowAngularXLimit", &ConfigurableJoint::lowAngularXLimit_)
+        .Unit("degrees").Meaning("how far a Limited body may turn one way about the x axis");
+    t.Field("highAngularXLimit", &ConfigurableJoint::highAngularXLimit_)
+        .Unit("degrees").Meaning("how far a Limited body may turn the other way about the x axis");
+    t.Field("angularYZLimitSpring", &ConfigurableJoint::angularYZLimitSpring_)
+        .Meaning("spring and damper that soften the y and z rotation limits; 0 makes them hard");
+    t.Field("angularYLimit", &ConfigurableJoint::angularYLimit_)
+        .Unit("degrees").Meaning("how far a Limited body may turn about the y axis, either way");
+    t.Field("angularZLimit", &ConfigurableJoint::angularZLimit_)
+        .Unit("degrees").Meaning("how far a Limited body may turn about the z axis, either way");
+    t.Field("targetRotation", &ConfigurableJoint::targetRotation_)
+        .Unit("degrees").Meaning("the rotation the drives turn the body towards, relative to its starting pose");
+    t.Field("rotationDriveMode", &ConfigurableJoint::rotationDriveMode_)
+        .Meaning("XYAndZ: angularXDrive and angularYZDrive turn the body; Slerp: slerpDrive alone");
+    t.Field("angularXDrive", &ConfigurableJoint::angularXDrive_)
+        .Meaning("the spring that turns the body about the x axis towards the target (XYAndZ)");
+    t.Field("angularYZDrive", &ConfigurableJoint::angularYZDrive_)
+        .Meaning("the spring that turns the body about the y and z axes towards the target (XYAndZ)");
+    t.Field("slerpDrive", &ConfigurableJoint::slerpDrive_)
+        .Meaning("the spring that turns the body towards the target about any axis (Slerp)");
+    t.Field("projectionMode", &ConfigurableJoint::projectionMode_)
+        .Meaning("PositionAndRotation: a joint pulled too far apart is snapped back within the projection distance and angle");
+    t.Field("projectionDistance", &ConfigurableJoint::projectionDistance_)
+        .Unit("m").Meaning("how far apart the joint may be pulled before projection snaps it back");
+    t.Field("projectionAngle", &ConfigurableJoint::projectionAngle_)
+        .Unit("degrees").Meaning("how far the joint may be twisted out before projection snaps it back");
   }
 
  protected:

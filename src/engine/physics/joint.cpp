@@ -262,134 +262,175 @@ glm::vec3 Joint::CurrentAngles() const {
   return glm::degrees(glm::vec3(constraint_->getAngle(0), constraint_->getAngle(1), constraint_->getAngle(2)));
 }
 
+// Both bodies, their joint frames, relative spin and lever arms at the pivot, at this step.
+struct Joint::StepPair {
+  btRigidBody* a = nullptr;
+  btRigidBody* b = nullptr;  // null: the world
+  bool aMoves = false, bMoves = false;
+  glm::quat frameA{1.0f, 0.0f, 0.0f, 0.0f}, frameB{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 spin{0.0f};  // this body's spin less the connected one's
+  glm::vec3 armA{0.0f}, armB{0.0f};
+  // How the relative spin answers a pair of opposite torques: the bodies' inverse inertias about
+  // their centres add up (the least inertia the pair can show, whatever else holds them).
+  glm::mat3 mobility{0.0f};
+  // Bodies held by several joints answer to all of them at once; the explicit part counts on its
+  // share only.
+  float shares = 1.0f;
+};
+
+// False when neither body moves.
+bool Joint::MeasurePair(StepPair& p) const {
+  btRigidBody& a = *body_->body_;
+  btRigidBody* b = other_ ? other_->body_ : nullptr;
+  p.a = &a;
+  p.b = b;
+  p.aMoves = !body_->isKinematic_;
+  p.bMoves = b && !other_->isKinematic_;
+  if (!p.aMoves && !p.bMoves) return false;
+  const btTransform anchorA = a.getWorldTransform() * constraint_->getFrameOffsetA();
+  const btTransform anchorB =
+      b ? b->getWorldTransform() * constraint_->getFrameOffsetB() : constraint_->getFrameOffsetB();
+  p.frameA = glm::normalize(ToGlm(anchorA.getRotation()));
+  p.frameB = glm::normalize(ToGlm(anchorB.getRotation()));
+  const glm::vec3 spinA = ToGlm(a.getAngularVelocity());
+  const glm::vec3 spinB = b ? ToGlm(b->getAngularVelocity()) : glm::vec3(0.0f);
+  const glm::vec3 pivot = ToGlm(anchorA.getOrigin());
+  p.armA = pivot - ToGlm(a.getWorldTransform().getOrigin());
+  p.armB = b ? pivot - ToGlm(b->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
+  p.mobility = InverseInertia(a, p.aMoves) + (b ? InverseInertia(*b, p.bMoves) : glm::mat3(0.0f));
+  p.spin = spinA - spinB;
+  p.shares = float(std::max<std::size_t>(
+      {std::size_t(1), body_->joints_.size(), other_ ? other_->joints_.size() : std::size_t(1)}));
+  return true;
+}
+
+// False when the pair sleeps on. Asleep, only a new target (a pose they were not resting at) wakes
+// them. A pose that rests short of its target (a limb on the ground) stays asleep: waking it again
+// each time it fell asleep would keep it twitching for ever.
+bool Joint::WakeForNewTarget(const StepPair& p, bool drive, const DriveTerms& terms) {
+  if (!p.a->isActive() && !(p.b && p.b->isActive())) {
+    if (!drive || glm::length(terms.error) < kWakeAngle || glm::length(terms.error - awakeError_) < kWakeAngle)
+      return false;
+    p.a->activate(true);
+    if (p.b) p.b->activate(true);
+  }
+  awakeError_ = terms.error;
+  return true;
+}
+
+// Along each principal direction of the pair's inertia the drive is a spring-damper of its own:
+// where it is stiff against that inertia, a soft row of Bullet's solver (implicit, solved with
+// everything else, exact under load); where it is soft, an explicit torque (always stable there,
+// and free of the solver's extra stiffness).
+void Joint::AddDriveTorque(const StepPair& p, const DriveTerms& terms, float h, glm::vec3& torque) {
+  const glm::vec3 error = p.frameA * terms.error;
+  const glm::mat3 frame = glm::mat3_cast(p.frameA);
+  const glm::mat3& mobility = p.mobility;
+  btMatrix3x3 m(mobility[0][0], mobility[1][0], mobility[2][0], mobility[0][1], mobility[1][1], mobility[2][1],
+                mobility[0][2], mobility[1][2], mobility[2][2]);
+  btMatrix3x3 axes;
+  m.diagonalize(axes, btScalar(1e-7), 16);
+  const glm::mat3 directions = ToGlm(axes);
+  for (int i = 0; i < 3; ++i) {
+    const float turnability = m[i][i];
+    if (!(turnability > 1e-9f)) continue;
+    const glm::vec3 v = glm::normalize(directions[i]);
+    const float inertia = 1.0f / turnability;
+    float k = 0.0f, c = 0.0f, cap = 0.0f;
+    for (int j = 0; j < 3; ++j) {
+      const float share = glm::dot(v, frame[j]) * glm::dot(v, frame[j]);
+      k += terms.spring[j] * share;
+      c += terms.damper[j] * share;
+      cap += std::sqrt(share) * (terms.slerp ? terms.maxTorque : (j == 0 ? terms.maxTwist : terms.maxSwing));
+    }
+    const float stiffness = h * (c + h * k);
+    if (!(stiffness > 0.0f)) continue;
+    const float angle = glm::dot(v, error);
+    if (stiffness >= 1.25f * inertia && driveRows_) {
+      driveRows_->Add({ToBt(v), k * angle / (c + h * k), inertia / stiffness, std::min(cap, 1e30f) * h});
+    } else {
+      const float spring = std::min(k, StableSpring(inertia / p.shares, h));
+      const float damping = c * glm::dot(v, p.spin) / (1.0f + p.shares * h * c / inertia);
+      torque += v * std::clamp(spring * angle - damping, -cap, cap);
+    }
+  }
+}
+
+// Soft angular limits: past a limit a spring-damper turns the angle back (never further in).
+void Joint::AddAngularLimitTorque(const StepPair& p, float h, glm::vec3& torque) const {
+  for (int i = 3; i < 6; ++i) {
+    const AxisSettings s = Axis(i);
+    if (s.motion != ConfigurableJointMotion::Limited || s.spring <= 0.0f) continue;
+    const float angle = constraint_->getAngle(i - 3);
+    const float lo = std::min(s.low, s.high), hi = std::max(s.low, s.high);
+    if (angle >= lo && angle <= hi) continue;
+    const glm::vec3 axis = glm::normalize(ToGlm(constraint_->getAxis(i - 3)));
+    const float turnability = glm::dot(axis, p.mobility * axis);
+    const float inertia = turnability > 0.0f ? 1.0f / (turnability * p.shares) : kInfinite;
+    const float rate = glm::dot(p.spin, axis);  // how fast the angle grows
+    const float excess = angle > hi ? angle - hi : angle - lo;
+    float push = SpringDamperForce(inertia, s.spring, s.damper, -excess, rate, h);  // positive makes it grow
+    push = angle > hi ? std::min(push, 0.0f) : std::max(push, 0.0f);
+    torque += axis * push;  // the angle grows as this body turns about the axis
+  }
+}
+
+// Soft linear limits: past a limit a spring-damper pulls the pivots back together, on both bodies.
+void Joint::ApplyLinearLimitForces(const StepPair& p, float h) const {
+  btRigidBody& a = *p.a;
+  btRigidBody* b = p.b;
+  const btVector3 velA = a.getVelocityInLocalPoint(ToBt(p.armA));
+  const btVector3 velB = b ? b->getVelocityInLocalPoint(ToBt(p.armB)) : btVector3(0, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    const AxisSettings s = Axis(i);
+    if (s.motion != ConfigurableJointMotion::Limited || s.spring <= 0.0f) continue;
+    const float offset = constraint_->getRelativePivotPosition(i);
+    const float limit = std::max(std::abs(s.low), std::abs(s.high));
+    if (std::abs(offset) <= limit) continue;
+    const glm::vec3 axis = ToGlm(constraint_->getCalculatedTransformA().getBasis().getColumn(i));
+    const float freedom = (p.aMoves ? a.getInvMass() : 0.0f) + (p.bMoves ? b->getInvMass() : 0.0f);
+    const float mass = freedom > 0.0f ? 1.0f / (freedom * p.shares) : kInfinite;
+    const float rate = glm::dot(ToGlm(velB - velA), axis);
+    const float excess = offset > 0.0f ? offset - limit : offset + limit;
+    float pull = SpringDamperForce(mass, s.spring, s.damper, -excess, rate, h);  // on the connected body
+    pull = offset > 0.0f ? std::min(pull, 0.0f) : std::max(pull, 0.0f);
+    const glm::vec3 force = axis * pull;
+    if (p.bMoves) {
+      b->applyForce(ToBt(force), ToBt(p.armB));
+      b->activate(true);
+    }
+    if (p.aMoves) {
+      a.applyForce(ToBt(-force), ToBt(p.armA));
+      a.activate(true);
+    }
+  }
+}
+
 void Joint::ApplyTorques(float h) {
   if (driveRows_) driveRows_->Clear();
   const bool drive = HasDrive();
   if (!drive && !hasSoftLimits_) return;
-  btRigidBody& a = *body_->body_;
-  btRigidBody* b = other_ ? other_->body_ : nullptr;
-  const bool aMoves = !body_->isKinematic_;
-  const bool bMoves = b && !other_->isKinematic_;
-  if (!aMoves && !bMoves) return;
-
-  const btTransform anchorA = a.getWorldTransform() * constraint_->getFrameOffsetA();
-  const btTransform anchorB =
-      b ? b->getWorldTransform() * constraint_->getFrameOffsetB() : constraint_->getFrameOffsetB();
-  const glm::quat frameA = glm::normalize(ToGlm(anchorA.getRotation()));
-  const glm::quat frameB = glm::normalize(ToGlm(anchorB.getRotation()));
-  const glm::vec3 spinA = ToGlm(a.getAngularVelocity());
-  const glm::vec3 spinB = b ? ToGlm(b->getAngularVelocity()) : glm::vec3(0.0f);
-  const glm::vec3 pivot = ToGlm(anchorA.getOrigin());
-  const glm::vec3 armA = pivot - ToGlm(a.getWorldTransform().getOrigin());
-  const glm::vec3 armB = b ? pivot - ToGlm(b->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
-  // How the relative spin answers a pair of opposite torques: the bodies' inverse inertias about
-  // their centres add up (the least inertia the pair can show, whatever else holds them).
-  const glm::mat3 mobility = InverseInertia(a, aMoves) + (b ? InverseInertia(*b, bMoves) : glm::mat3(0.0f));
-  const glm::vec3 spin = spinA - spinB;
-  // Bodies held by several joints answer to all of them at once; the explicit part counts on its
-  // share only.
-  const float shares = float(std::max<std::size_t>(
-      {std::size_t(1), body_->joints_.size(), other_ ? other_->joints_.size() : std::size_t(1)}));
+  StepPair pair;
+  if (!MeasurePair(pair)) return;
+  DriveTerms terms;
+  if (drive) Drive(glm::normalize(glm::inverse(pair.frameA) * pair.frameB), terms);
+  if (!WakeForNewTarget(pair, drive, terms)) return;
 
   glm::vec3 torque(0.0f);  // on this body, world space
-  DriveTerms terms;
-  if (drive) Drive(glm::normalize(glm::inverse(frameA) * frameB), terms);
-  if (!a.isActive() && !(b && b->isActive())) {
-    // Asleep: only a new target (a pose they were not resting at) wakes them. A pose that rests
-    // short of its target (a limb on the ground) stays asleep: waking it again each time it fell
-    // asleep would keep it twitching for ever.
-    if (!drive || glm::length(terms.error) < kWakeAngle || glm::length(terms.error - awakeError_) < kWakeAngle) return;
-    a.activate(true);
-    if (b) b->activate(true);
-  }
-  awakeError_ = terms.error;
-  if (drive) {
-    const glm::vec3 error = frameA * terms.error;
-    const glm::mat3 frame = glm::mat3_cast(frameA);
-    // Along each principal direction of the pair's inertia the drive is a spring-damper of its
-    // own: where it is stiff against that inertia, a soft row of Bullet's solver (implicit, solved
-    // with everything else, exact under load); where it is soft, an explicit torque (always stable
-    // there, and free of the solver's extra stiffness).
-    btMatrix3x3 m(mobility[0][0], mobility[1][0], mobility[2][0], mobility[0][1], mobility[1][1], mobility[2][1],
-                  mobility[0][2], mobility[1][2], mobility[2][2]);
-    btMatrix3x3 axes;
-    m.diagonalize(axes, btScalar(1e-7), 16);
-    const glm::mat3 directions = ToGlm(axes);
-    for (int i = 0; i < 3; ++i) {
-      const float turnability = m[i][i];
-      if (!(turnability > 1e-9f)) continue;
-      const glm::vec3 v = glm::normalize(directions[i]);
-      const float inertia = 1.0f / turnability;
-      float k = 0.0f, c = 0.0f, cap = 0.0f;
-      for (int j = 0; j < 3; ++j) {
-        const float share = glm::dot(v, frame[j]) * glm::dot(v, frame[j]);
-        k += terms.spring[j] * share;
-        c += terms.damper[j] * share;
-        cap += std::sqrt(share) * (terms.slerp ? terms.maxTorque : (j == 0 ? terms.maxTwist : terms.maxSwing));
-      }
-      const float stiffness = h * (c + h * k);
-      if (!(stiffness > 0.0f)) continue;
-      const float angle = glm::dot(v, error);
-      if (stiffness >= 1.25f * inertia && driveRows_) {
-        driveRows_->Add({ToBt(v), k * angle / (c + h * k), inertia / stiffness, std::min(cap, 1e30f) * h});
-      } else {
-        const float spring = std::min(k, StableSpring(inertia / shares, h));
-        const float damping = c * glm::dot(v, spin) / (1.0f + shares * h * c / inertia);
-        torque += v * std::clamp(spring * angle - damping, -cap, cap);
-      }
-    }
-  }
+  if (drive) AddDriveTorque(pair, terms, h, torque);
   if (hasSoftLimits_) {
     constraint_->calculateTransforms();
-    for (int i = 3; i < 6; ++i) {
-      const AxisSettings s = Axis(i);
-      if (s.motion != ConfigurableJointMotion::Limited || s.spring <= 0.0f) continue;
-      const float angle = constraint_->getAngle(i - 3);
-      const float lo = std::min(s.low, s.high), hi = std::max(s.low, s.high);
-      if (angle >= lo && angle <= hi) continue;
-      const glm::vec3 axis = glm::normalize(ToGlm(constraint_->getAxis(i - 3)));
-      const float turnability = glm::dot(axis, mobility * axis);
-      const float inertia = turnability > 0.0f ? 1.0f / (turnability * shares) : kInfinite;
-      const float rate = glm::dot(spin, axis);  // how fast the angle grows
-      const float excess = angle > hi ? angle - hi : angle - lo;
-      float push = SpringDamperForce(inertia, s.spring, s.damper, -excess, rate, h);  // positive makes it grow
-      push = angle > hi ? std::min(push, 0.0f) : std::max(push, 0.0f);
-      torque += axis * push;  // the angle grows as this body turns about the axis
-    }
-    const btVector3 velA = a.getVelocityInLocalPoint(ToBt(armA));
-    const btVector3 velB = b ? b->getVelocityInLocalPoint(ToBt(armB)) : btVector3(0, 0, 0);
-    for (int i = 0; i < 3; ++i) {
-      const AxisSettings s = Axis(i);
-      if (s.motion != ConfigurableJointMotion::Limited || s.spring <= 0.0f) continue;
-      const float offset = constraint_->getRelativePivotPosition(i);
-      const float limit = std::max(std::abs(s.low), std::abs(s.high));
-      if (std::abs(offset) <= limit) continue;
-      const glm::vec3 axis = ToGlm(constraint_->getCalculatedTransformA().getBasis().getColumn(i));
-      const float freedom = (aMoves ? a.getInvMass() : 0.0f) + (bMoves ? b->getInvMass() : 0.0f);
-      const float mass = freedom > 0.0f ? 1.0f / (freedom * shares) : kInfinite;
-      const float rate = glm::dot(ToGlm(velB - velA), axis);
-      const float excess = offset > 0.0f ? offset - limit : offset + limit;
-      float pull = SpringDamperForce(mass, s.spring, s.damper, -excess, rate, h);  // on the connected body
-      pull = offset > 0.0f ? std::min(pull, 0.0f) : std::max(pull, 0.0f);
-      const glm::vec3 force = axis * pull;
-      if (bMoves) {
-        b->applyForce(ToBt(force), ToBt(armB));
-        b->activate(true);
-      }
-      if (aMoves) {
-        a.applyForce(ToBt(-force), ToBt(armA));
-        a.activate(true);
-      }
-    }
+    AddAngularLimitTorque(pair, h, torque);
+    ApplyLinearLimitForces(pair, h);
   }
   if (glm::dot(torque, torque) < 1e-12f) return;
-  if (aMoves) {
-    a.applyTorque(ToBt(torque));
-    a.activate(true);
+  if (pair.aMoves) {
+    pair.a->applyTorque(ToBt(torque));
+    pair.a->activate(true);
   }
-  if (bMoves) {
-    b->applyTorque(ToBt(-torque));
-    b->activate(true);
+  if (pair.bMoves) {
+    pair.b->applyTorque(ToBt(-torque));
+    pair.b->activate(true);
   }
 }
 

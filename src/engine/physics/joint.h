@@ -114,17 +114,23 @@ class Joint : public Component {
 
   template <class Table>
   static void BaseFields(Table& t) {
-    t.Field("connectedBody", &Joint::connectedBody_);
-    t.Field("anchor", &Joint::anchor_);
-    t.Field("autoConfigureConnectedAnchor", &Joint::autoConfigureConnectedAnchor_);
-    t.Field("connectedAnchor", &Joint::connectedAnchor_);
-    t.Field("enableCollision", &Joint::enableCollision_);
-    t.Field("enablePreprocessing", &Joint::enablePreprocessing_);
+    t.Field("connectedBody", &Joint::connectedBody_)
+        .Meaning("the body the joint holds this one to; none: a fixed point in the world");
+    t.Field("anchor", &Joint::anchor_).Unit("m").Meaning("where the joint sits, in this object's own space");
+    t.Field("autoConfigureConnectedAnchor", &Joint::autoConfigureConnectedAnchor_)
+        .Meaning("true: the connected anchor is worked out so the bodies stay where they start");
+    t.Field("connectedAnchor", &Joint::connectedAnchor_)
+        .Unit("m").Meaning("where the joint sits in the connected body's space (when not worked out)");
+    t.Field("enableCollision", &Joint::enableCollision_)
+        .Meaning("true: the two joined bodies still collide with each other");
+    t.Field("enablePreprocessing", &Joint::enablePreprocessing_)
+        .Meaning("true: the solver steadies a joint it cannot satisfy; false can help stiff chains");
   }
   template <class Table>
-  static void AxisFields(Table& t, const char* secondaryName) {
-    t.Field("axis", &Joint::axis_);
-    t.Field(secondaryName, &Joint::secondaryAxis_);
+  static void AxisFields(Table& t, const char* secondaryName, const char* secondaryMeaning) {
+    t.Field("axis", &Joint::axis_)
+        .Meaning("the joint's main axis in this object's own space (a character joint twists about it)");
+    t.Field(secondaryName, &Joint::secondaryAxis_).Meaning(secondaryMeaning);
   }
 
  private:
@@ -136,6 +142,13 @@ class Joint : public Component {
   void ApplyLimits();
   void UpdateBulletFrames();
   void ApplyTorques(float step);
+  // The steps of ApplyTorques, over the two bodies as this step sees them.
+  struct StepPair;
+  bool MeasurePair(StepPair& pair) const;
+  bool WakeForNewTarget(const StepPair& pair, bool drive, const DriveTerms& terms);
+  void AddDriveTorque(const StepPair& pair, const DriveTerms& terms, float h, glm::vec3& torque);
+  void AddAngularLimitTorque(const StepPair& pair, float h, glm::vec3& torque) const;
+  void ApplyLinearLimitForces(const StepPair& pair, float h) const;
   void Project();
   void FrameChanged();
 

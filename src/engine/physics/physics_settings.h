@@ -30,14 +30,15 @@ class PhysicsSettings : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("gravity", &PhysicsSettings::gravity);
-    t.Field("queriesHitTriggers", &PhysicsSettings::queriesHitTriggers);
+    t.Field("gravity", &PhysicsSettings::gravity).Unit("m/s²").Meaning("the pull of gravity on every body");
+    t.Field("queriesHitTriggers", &PhysicsSettings::queriesHitTriggers)
+        .Meaning("true: rays and overlap tests also find trigger colliders");
     t.Custom("substeps", [](PhysicsSettings& s, const json& j, ReadContext& ctx) {
       return ReadRange(j, s.substeps, 1, 64, "1 to 64 substeps", ctx);
-    });
+    }).Meaning("physics steps within each fixed step; more is steadier and costs more");
     t.Custom("solverIterations", [](PhysicsSettings& s, const json& j, ReadContext& ctx) {
       return ReadRange(j, s.solverIterations, 1, 255, "1 to 255 solver iterations", ctx);
-    });
+    }).Meaning("the solver passes of the whole world a step; more is stiffer and costs more");
     t.Custom("ignoreLayerCollisions", [](PhysicsSettings& s, const json& j, ReadContext& ctx) {
       if (!ReadValue(j, s.ignoreLayerCollisions, ctx)) return false;
       for (std::size_t i = 0; i < s.ignoreLayerCollisions.size(); ++i) {
@@ -50,7 +51,7 @@ class PhysicsSettings : public Component {
         }
       }
       return true;
-    });
+    }).Meaning("pairs of layers that neither collide nor trigger");
     t.Writes("substeps", &PhysicsSettings::substeps);
     t.Writes("solverIterations", &PhysicsSettings::solverIterations);
     t.Writes("ignoreLayerCollisions", &PhysicsSettings::ignoreLayerCollisions);

@@ -75,19 +75,6 @@ constexpr double kMaxSpring = 1e7;         // drive and limit springs and damper
 constexpr double kMaxAngularSpeed = 1e4;   // radians a second
 constexpr double kMaxDrag = 1e4;           // per second
 
-// Reads a number that must be above (or, inclusive, at least) a bound, with a clear content error.
-template <class T>
-bool ReadAtLeast(const json& j, T& out, T bound, bool inclusive, const char* expected, ReadContext& ctx) {
-  T value{};
-  if (!ReadValue(j, value, ctx)) return false;
-  if (inclusive ? !(value >= bound) : !(value > bound)) {
-    ctx.Error(expected, j);
-    return false;
-  }
-  out = value;
-  return true;
-}
-
 // Layer masks: bit n stands for layer n.
 namespace LayerMask {
 constexpr int AllLayers = ~0;

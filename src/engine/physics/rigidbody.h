@@ -92,32 +92,21 @@ class Rigidbody : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Custom("mass", [](Rigidbody& b, const json& j, ReadContext& ctx) {
-      return ReadAtLeast(j, b.mass_, 0.0f, false, "a mass above 0", ctx);
-    }).Range(0, kMaxMass);
-    t.Custom("drag", [](Rigidbody& b, const json& j, ReadContext& ctx) {
-      return ReadAtLeast(j, b.drag_, 0.0f, true, "a drag of 0 or more", ctx);
-    }).Range(0, kMaxDrag);
-    t.Custom("angularDrag", [](Rigidbody& b, const json& j, ReadContext& ctx) {
-      return ReadAtLeast(j, b.angularDrag_, 0.0f, true, "an angular drag of 0 or more", ctx);
-    }).Range(0, kMaxDrag);
-    t.Field("useGravity", &Rigidbody::useGravity_);
-    t.Field("isKinematic", &Rigidbody::isKinematic_);
-    t.Custom("maxAngularVelocity", [](Rigidbody& b, const json& j, ReadContext& ctx) {
-      return ReadAtLeast(j, b.maxAngularVelocity_, 0.0f, true, "a maximum angular velocity of 0 or more", ctx);
-    }).Range(0, kMaxAngularSpeed);
-    t.Custom("solverIterations", [](Rigidbody& b, const json& j, ReadContext& ctx) {
-      return ReadAtLeast(j, b.solverIterations_, 1, true, "1 or more solver iterations", ctx);
-    });
-    t.Custom("solverVelocityIterations", [](Rigidbody& b, const json& j, ReadContext& ctx) {
-      return ReadAtLeast(j, b.solverVelocityIterations_, 0, true, "0 or more velocity iterations", ctx);
-    });
-    t.Writes("mass", &Rigidbody::mass_);
-    t.Writes("drag", &Rigidbody::drag_);
-    t.Writes("angularDrag", &Rigidbody::angularDrag_);
-    t.Writes("maxAngularVelocity", &Rigidbody::maxAngularVelocity_);
-    t.Writes("solverIterations", &Rigidbody::solverIterations_);
-    t.Writes("solverVelocityIterations", &Rigidbody::solverVelocityIterations_);
+    t.Field("mass", &Rigidbody::mass_).Above(0).AtMost(kMaxMass).Unit("kg")
+        .Unit("kg").Meaning("how heavy the body is");
+    t.Field("drag", &Rigidbody::drag_).Range(0, kMaxDrag).Unit("1/s")
+        .Unit("1/s").Meaning("how fast the body loses speed on its own, as in air");
+    t.Field("angularDrag", &Rigidbody::angularDrag_).Range(0, kMaxDrag).Unit("1/s")
+        .Unit("1/s").Meaning("how fast the body loses spin on its own");
+    t.Field("useGravity", &Rigidbody::useGravity_).Meaning("true: gravity pulls the body");
+    t.Field("isKinematic", &Rigidbody::isKinematic_)
+        .Meaning("true: the body is moved by code and animation only, never pushed by physics");
+    t.Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity_).Range(0, kMaxAngularSpeed).Unit("radians/s")
+        .Unit("radians/s").Meaning("the fastest the body may spin");
+    t.Field("solverIterations", &Rigidbody::solverIterations_).AtLeast(1)
+        .Meaning("the solver passes of this body's contacts and joints a step; more is stiffer");
+    t.Field("solverVelocityIterations", &Rigidbody::solverVelocityIterations_).AtLeast(0)
+        .Meaning("the velocity solver passes of this body a step");
   }
 
   void OnEnable() override;

@@ -2,11 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/render/gl.h"
+#include "engine/render/stb_wrappers.h"
 
 namespace engine {
 namespace {
@@ -105,6 +107,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string& erro
     error = std::string("the window cannot be created: ") + SDL_GetError();
     return nullptr;
   }
+  if (!o.icon.empty()) w->SetIcon(o.icon);
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
 #ifdef __EMSCRIPTEN__
@@ -129,6 +132,24 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string& erro
   if (o.fullscreen) w->ToggleFullscreen();
   w->UpdateScreenSize();
   return w;
+}
+
+void Window::SetIcon(const std::string& path) {
+  int width = 0, height = 0;
+  unsigned char* pixels = stb::LoadImage(path.c_str(), &width, &height);
+  if (!pixels) return;
+  // The loader gives the bottom row first; SDL wants the top row first.
+  std::vector<unsigned char> rows(std::size_t(width) * std::size_t(height) * 4);
+  const std::size_t stride = std::size_t(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy(pixels + std::size_t(height - 1 - y) * stride, pixels + std::size_t(height - y) * stride,
+              rows.begin() + std::ptrdiff_t(std::size_t(y) * stride));
+  stb::FreeImage(pixels);
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rows.data(), width, height, 32, int(stride),
+                                                             SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
 }
 
 double Window::refreshRate() const {
@@ -165,6 +186,9 @@ bool Window::TakePauseRequest() {
 }
 
 Window::~Window() {
+#ifndef __EMSCRIPTEN__
+  if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
+#endif
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   // The video subsystem stays up for the same reason the GL library stays loaded.
@@ -181,7 +205,20 @@ void Window::UpdateScreenSize() {
   Screen::SetSize(s.x, s.y);
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+  SDL_GL_SwapWindow(window_);
+#ifndef __EMSCRIPTEN__
+  // At most one frame queued behind the one being drawn. A driver that does not wait for the
+  // display itself (a software rasteriser, an offscreen surface) otherwise queues frame after
+  // frame, keeping each queued frame's geometry: hundreds of MB that it never gives back. The
+  // browser paces frames itself.
+  if (frameFence_) {
+    glClientWaitSync(static_cast<GLsync>(frameFence_), GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000000000));
+    glDeleteSync(static_cast<GLsync>(frameFence_));
+  }
+  frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
+}
 
 bool Window::PumpEvents() {
   int ww = 1, wh = 1;

@@ -30,6 +30,8 @@ struct WindowOptions {
   std::string title = "Bedlam";
   bool vsync = true;
   bool hidden = false;
+  // A PNG for the window's icon; none when empty or unreadable.
+  std::string icon;
 };
 
 class Window {
@@ -68,9 +70,12 @@ class Window {
  private:
   Window() = default;
   void UpdateScreenSize();
+  void SetIcon(const std::string& pngPath);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  // The fence after the last frame's commands (a GLsync): Swap waits for it before the next.
+  void* frameFence_ = nullptr;
   long long fingers_[10] = {};
   bool fingerUsed_[10] = {};
   bool closeRequested_ = false;

@@ -34,12 +34,16 @@ class BlobShadow : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("size", &BlobShadow::size);
-    t.Field("softness", &BlobShadow::softness);
-    t.Field("strength", &BlobShadow::strength);
-    t.Field("restHeight", &BlobShadow::restHeight);
-    t.Field("fadeHeight", &BlobShadow::fadeHeight);
-    t.Field("layers", &BlobShadow::layers);
+    t.Field("size", &BlobShadow::size)
+        .Unit("m").Meaning("the shadow's width (along the object's x) and length (along its z)");
+    t.Field("softness", &BlobShadow::softness).Meaning("0: a hard edge; 1: dark only at the very centre");
+    t.Field("strength", &BlobShadow::strength)
+        .Meaning("how dark the centre is when the object rests on the surface, 0 to 1");
+    t.Field("restHeight", &BlobShadow::restHeight)
+        .Unit("m").Meaning("the object's height above the surface when it stands on it");
+    t.Field("fadeHeight", &BlobShadow::fadeHeight)
+        .Unit("m").Meaning("the height above rest at which the shadow has faded out");
+    t.Field("layers", &BlobShadow::layers).Meaning("the physics layers the shadow may fall on");
   }
 };
 

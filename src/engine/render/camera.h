@@ -36,11 +36,13 @@ class Camera : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("fieldOfView", &Camera::fieldOfView);
-    t.Field("nearClipPlane", &Camera::nearClipPlane);
-    t.Field("farClipPlane", &Camera::farClipPlane);
-    t.Field("backgroundColor", &Camera::backgroundColor);
-    t.Field("skyGradient", &Camera::skyGradient);
+    t.Field("fieldOfView", &Camera::fieldOfView).Unit("degrees").Meaning("the vertical view angle");
+    t.Field("nearClipPlane", &Camera::nearClipPlane).Unit("m").Meaning("nothing nearer than this is drawn");
+    t.Field("farClipPlane", &Camera::farClipPlane).Unit("m").Meaning("nothing farther than this is drawn");
+    t.Field("backgroundColor", &Camera::backgroundColor)
+        .Meaning("what the frame is cleared to before anything is drawn");
+    t.Field("skyGradient", &Camera::skyGradient)
+        .Meaning("0: a flat background; up to 1: it deepens from the horizon to overhead");
   }
 };
 

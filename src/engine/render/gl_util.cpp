@@ -50,9 +50,10 @@ GLuint MakeProgram(const char* vertexBody, const char* fragmentBody, const char*
 
 void BindTexture(const Texture& t, int unit) {
   glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-  if (!t.gpuId) {
+  if (!t.gpuId || t.gpuContext != GpuContextGeneration()) {
     glGenTextures(1, &t.gpuId);
     t.gpuVersion = 0;
+    t.gpuContext = GpuContextGeneration();
   }
   glBindTexture(GL_TEXTURE_2D, t.gpuId);
   if (t.gpuVersion != t.version()) {

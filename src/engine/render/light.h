@@ -25,8 +25,8 @@ class Light : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("color", &Light::color);
-    t.Field("intensity", &Light::intensity);
+    t.Field("color", &Light::color).Meaning("the colour of the sunlight");
+    t.Field("intensity", &Light::intensity).Unit("×").Meaning("how bright the sunlight is");
   }
 };
 

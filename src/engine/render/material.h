@@ -71,9 +71,10 @@ class Material {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("shader", &Material::shader);
-    t.Field("renderMode", &Material::renderMode);
-    t.Custom("properties", &Material::ReadProperties);
+    t.Field("shader", &Material::shader).Meaning("Lit: shaded by the sun and ambient light; Unlit: flat colour");
+    t.Field("renderMode", &Material::renderMode).Meaning("Opaque, or Transparent (blended by the colour's alpha)");
+    t.Custom("properties", &Material::ReadProperties)
+        .Meaning("the shader's values by name: \"_Color\", \"_MainTex\", ...");
   }
 
  private:

@@ -51,11 +51,11 @@ class MeshRenderer : public Component {
       }
       r.meshFile = AssetRef<Mesh>();
       return ReadValue(j, r.mesh, ctx);
-    });
+    }).Meaning("a built-in shape (\"Box\", \"Sphere\", ...) or a .gltf/.glb file to draw");
     t.Writes("mesh", [](const MeshRenderer& r, WriteContext& ctx) {
       return r.meshFile ? WriteValue(r.meshFile, ctx) : WriteValue(r.mesh, ctx);
     });
-    t.Field("material", &MeshRenderer::material);
+    t.Field("material", &MeshRenderer::material).Meaning("the material the mesh is drawn with; none: plain white");
   }
 
  private:

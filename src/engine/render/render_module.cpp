@@ -7,6 +7,27 @@
 #include "engine/input/screen.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/stb_wrappers.h"
+#include "engine/render/texture.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// A page's GL names only "WebKit WebGL"; the GPU behind it is named by the unmasked renderer,
+// where the browser tells it ("ANGLE (..., SwiftShader Device ...)" for a software one).
+EM_JS(int, bedlam_unmasked_renderer_is_software, (), {
+  const gl = Module.ctx;
+  const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+  const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+  return /llvmpipe|softpipe|SwiftShader|Software/.test(name) ? 1 : 0;
+});
+
+// Whether the page's drawing buffer has an alpha channel: a resolve blit needs the same format on
+// both sides, and the page's canvas is made without one.
+EM_JS(int, bedlam_canvas_has_alpha, (), {
+  const attributes = Module.ctx && Module.ctx.getContextAttributes();
+  return attributes && attributes.alpha ? 1 : 0;
+});
+#endif
 
 namespace engine {
 
@@ -37,6 +58,17 @@ void RenderModule::Render() {
   }
 }
 
+void RenderModule::RebuildGpuObjects() {
+  // The old objects died with the old context: nothing of them is deleted, nothing reused.
+  ++GpuContextGeneration();
+  PendingGpuTextureDeletes().clear();
+  msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+  msaaSamples_ = 0;
+  renderer_.reset();
+  renderer_ = std::make_unique<Renderer>();
+  Log::Info("the GL objects were made again for a new context");
+}
+
 bool RenderModule::PrepareMultisample(int width, int height) {
   GLint most = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &most);
@@ -47,7 +79,11 @@ bool RenderModule::PrepareMultisample(int width, int height) {
       const std::string renderer = name ? name : "";
       for (const char* s : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
         if (renderer.find(s) != std::string::npos) return true;
+#ifdef __EMSCRIPTEN__
+      return bedlam_unmasked_renderer_is_software() != 0;
+#else
       return false;
+#endif
     }();
     wanted = software ? 1 : RenderSettings::kAutomaticSamples;
   }
@@ -62,7 +98,12 @@ bool RenderModule::PrepareMultisample(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
   glGenRenderbuffers(1, &msaaColor_);
   glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+#ifdef __EMSCRIPTEN__
+  const GLenum colorFormat = framebuffer_ == 0 && !bedlam_canvas_has_alpha() ? GL_RGB8 : GL_RGBA8;
+#else
+  const GLenum colorFormat = GL_RGBA8;
+#endif
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colorFormat, width, height);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
   glGenRenderbuffers(1, &msaaDepth_);
   glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);

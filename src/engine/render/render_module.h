@@ -26,6 +26,9 @@ class RenderModule : public EngineModule {
   void Render() override;
   void SetFramebuffer(GLuint fbo) { framebuffer_ = fbo; }
   Renderer& renderer() { return *renderer_; }
+  // The GL context was lost and given back empty (a browser's WebGL): makes the renderer's
+  // programs and meshes again and uploads every texture again at its next use.
+  void RebuildGpuObjects();
   int framesRendered() const { return frames_; }
   // Samples per pixel of the frames drawn now (1 without multisampling).
   int samples() const { return msaaFbo_ ? msaaSamples_ : 1; }

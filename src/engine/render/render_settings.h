@@ -61,14 +61,18 @@ class SceneRenderSettings : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("fog", &SceneRenderSettings::fog);
-    t.Field("fogColor", &SceneRenderSettings::fogColor);
-    t.Field("fogMode", &SceneRenderSettings::fogMode);
-    t.Field("fogDensity", &SceneRenderSettings::fogDensity);
-    t.Field("fogStartDistance", &SceneRenderSettings::fogStartDistance);
-    t.Field("fogEndDistance", &SceneRenderSettings::fogEndDistance);
-    t.Field("ambientLight", &SceneRenderSettings::ambientLight);
-    t.Field("ambientGroundLight", &SceneRenderSettings::ambientGroundLight);
+    t.Field("fog", &SceneRenderSettings::fog).Meaning("true: distant things fade into the fog colour");
+    t.Field("fogColor", &SceneRenderSettings::fogColor).Meaning("the colour distant things fade into");
+    t.Field("fogMode", &SceneRenderSettings::fogMode)
+        .Meaning("how fog grows with distance: linearly between the distances, or by density");
+    t.Field("fogDensity", &SceneRenderSettings::fogDensity).Unit("1/m").Meaning("how thick the exponential fogs are");
+    t.Field("fogStartDistance", &SceneRenderSettings::fogStartDistance).Unit("m").Meaning("where linear fog begins");
+    t.Field("fogEndDistance", &SceneRenderSettings::fogEndDistance)
+        .Unit("m").Meaning("where linear fog hides everything");
+    t.Field("ambientLight", &SceneRenderSettings::ambientLight)
+        .Meaning("the sky's ambient light, on faces that look up");
+    t.Field("ambientGroundLight", &SceneRenderSettings::ambientGroundLight)
+        .Meaning("the ground's ambient light, on faces that look down");
   }
 };
 

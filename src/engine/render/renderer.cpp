@@ -7,7 +7,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/particles/particle_system.h"
 #include "engine/physics/physics.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
@@ -15,7 +14,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
-#include "engine/render/ui_renderer.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 namespace {
@@ -231,7 +230,14 @@ std::unique_ptr<Texture> MakeSoftDot() {
   return t;
 }
 
+std::vector<Renderer::ScreenLayerMaker>& ScreenLayerMakers() {
+  static std::vector<Renderer::ScreenLayerMaker> makers;
+  return makers;
+}
+
 }  // namespace
+
+void Renderer::RegisterScreenLayer(ScreenLayerMaker make) { ScreenLayerMakers().push_back(std::move(make)); }
 
 Renderer::Renderer() {
   const std::string litFs = std::string(kFogFunction) + kLitFragmentMain;
@@ -262,11 +268,11 @@ Renderer::Renderer() {
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, position));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex), (void*)offsetof(BillboardVertex, position));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, uv));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex), (void*)offsetof(BillboardVertex, uv));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, color));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex), (void*)offsetof(BillboardVertex, color));
   shadow_ = {u(shadowProgram_, "uViewProj"), u(shadowProgram_, "uCameraPos"), u(shadowProgram_, "uFogMode"),
              u(shadowProgram_, "uFogColor"), u(shadowProgram_, "uFogParams")};
   glGenVertexArrays(1, &shadowVao_);
@@ -295,7 +301,7 @@ Renderer::Renderer() {
   white_->SetPixel(0, 0, glm::vec4(1.0f));
   white_->Apply();
   softDot_ = MakeSoftDot();
-  ui_ = std::make_unique<UiRenderer>(*white_);
+  for (const ScreenLayerMaker& make : ScreenLayerMakers()) layers_.push_back(make(*white_));
 }
 
 Renderer::GpuMesh Renderer::Upload(const MeshData& data) {
@@ -340,7 +346,7 @@ const Renderer::GpuMesh& Renderer::GpuFor(const MeshRenderer& r) {
 }
 
 Renderer::~Renderer() {
-  ui_.reset();
+  layers_.clear();
   for (GpuMesh& m : meshes_) Release(m);
   for (auto& [mesh, entry] : fileMeshes_) Release(entry.gpu);
   glDeleteVertexArrays(1, &particleVao_);
@@ -370,9 +376,11 @@ void Renderer::RenderFrame(int width, int height) {
   stats_ = Stats{};
   gl::DeleteDeadTextures();
   DrawScene(width, height);
-  ui_->Draw(width, height);
-  stats_.uiVertices = ui_->vertexCount();
-  stats_.uiBatches = ui_->batchCount();
+  for (const auto& layer : layers_) {
+    layer->Draw(width, height);
+    stats_.uiVertices += layer->vertexCount();
+    stats_.uiBatches += layer->batchCount();
+  }
   if (view_.valid) {
     // Overlay effects (the win confetti) go over the UI, in the 3D view's projection.
     glDisable(GL_DEPTH_TEST);
@@ -568,8 +576,10 @@ void Renderer::DrawShadows(const glm::mat4& viewProj, const glm::vec3& camPos) {
 
 void Renderer::DrawParticles(const glm::mat4& viewProj, const glm::vec3& viewRight, const glm::vec3& viewUp,
                              const glm::vec3& camPos, bool overlay) {
-  const auto& systems = ParticleSystem::All();
-  if (systems.empty()) return;
+  particles_.Clear();
+  const BillboardView view{viewRight, viewUp, overlay};
+  for (ParticleBatch::Filler fill : ParticleBatch::Fillers()) fill(view, particles_);
+  if (particles_.runs().empty()) return;
   glUseProgram(particleProgram_);
   glUniformMatrix4fv(part_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform3fv(part_.cameraPos, 1, glm::value_ptr(camPos));
@@ -585,54 +595,26 @@ void Renderer::DrawParticles(const glm::mat4& viewProj, const glm::vec3& viewRig
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
-  for (const ParticleSystem* s : systems) {
-    const int n = s->particleCount();
-    if (n == 0 || s->renderer.overlay != overlay) continue;
-    const bool flat = s->renderer.alignment == ParticleAlignment::Horizontal;
-    const glm::vec3 right = flat ? glm::vec3(1, 0, 0) : viewRight, up = flat ? glm::vec3(0, 0, 1) : viewUp;
-    const float spin = glm::radians(s->renderer.spin);
-    const auto& palette = s->renderer.colors;
-    const Material* m = s->material.get();
-    const glm::vec4 tint = m ? m->color() : glm::vec4(1.0f);
-    const Texture* tex = m && m->mainTexture() ? m->mainTexture() : softDot_.get();
-    particleVertices_.resize(std::size_t(n) * 4);
-    const Particle* ps = s->particles();
-    for (int i = 0; i < n; ++i) {
-      const Particle& p = ps[i];
-      const glm::vec3 c = s->ParticleWorldPosition(p);
-      const float h = s->ParticleSize(p) * 0.5f;
-      glm::vec4 color = s->ParticleColor(p) * tint;
-      if (!palette.empty()) color *= palette[std::min(std::size_t(p.seed * float(palette.size())), palette.size() - 1)];
-      glm::vec3 r = right * h, u = up * h;
-      if (spin != 0.0f) {
-        const float a = (p.seed * 2.0f - 1.0f) * spin * p.age;
-        const float c = std::cos(a), sn = std::sin(a);
-        const glm::vec3 turnedR = r * c + u * sn;
-        u = u * c - r * sn;
-        r = turnedR;
-      }
-      ParticleVertex* v = &particleVertices_[std::size_t(i) * 4];
-      v[0] = {c - r - u, {0, 0}, color};
-      v[1] = {c + r - u, {1, 0}, color};
-      v[2] = {c + r + u, {1, 1}, color};
-      v[3] = {c - r + u, {0, 1}, color};
+  const auto quads = std::size_t(particles_.quadCount());
+  if (quads > particleCapacity_) {
+    particleCapacity_ = quads * 2;
+    std::vector<std::uint32_t> idx(particleCapacity_ * 6);
+    for (std::size_t q = 0; q < particleCapacity_; ++q) {
+      const auto b = std::uint32_t(q * 4);
+      const std::uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+      std::copy(quad, quad + 6, idx.begin() + std::ptrdiff_t(q * 6));
     }
-    if (std::size_t(n) > particleCapacity_) {
-      particleCapacity_ = std::size_t(n) * 2;
-      std::vector<std::uint32_t> idx(particleCapacity_ * 6);
-      for (std::size_t q = 0; q < particleCapacity_; ++q) {
-        const auto b = std::uint32_t(q * 4);
-        const std::uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-        std::copy(quad, quad + 6, idx.begin() + std::ptrdiff_t(q * 6));
-      }
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * 4 * sizeof(ParticleVertex)), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(std::size_t(n) * 4 * sizeof(ParticleVertex)), particleVertices_.data());
-    gl::BindTexture(*tex, 0);
-    glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_INT, nullptr);
-    stats_.particles += n;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * 4 * sizeof(BillboardVertex)), nullptr, GL_DYNAMIC_DRAW);
   }
+  // Every run's quads in one upload; each run draws its own stretch of the quad indices.
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(quads * 4 * sizeof(BillboardVertex)), particles_.vertices().data());
+  for (const ParticleBatch::Run& run : particles_.runs()) {
+    gl::BindTexture(run.texture ? *run.texture : *softDot_, 0);
+    const auto firstIndex = std::size_t(run.firstQuad) * 6 * sizeof(std::uint32_t);
+    glDrawElements(GL_TRIANGLES, GLsizei(run.quads * 6), GL_UNSIGNED_INT, reinterpret_cast<const void*>(firstIndex));
+  }
+  stats_.particles += int(quads);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);

@@ -1,8 +1,9 @@
 #pragma once
 // The forward renderer: the main camera's view of every mesh renderer (opaque, then transparent
-// back to front), blob shadow and particle system, lit by one directional light and a sky/ground
-// ambient light and faded into the fog, over the camera's sky; then every enabled canvas by sort order; then the immediate-mode labels.
-// Needs a current GL 3.3 core (or GLES 3.0) context for its whole life.
+// back to front), blob shadow and particle billboard, lit by one directional light and a sky/ground
+// ambient light and faded into the fog, over the camera's sky; then the screen layers (the UI);
+// then the overlay billboards. Needs a current GL 3.3 core (or GLES 3.0) context for its whole life.
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -10,13 +11,29 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/gl.h"
+#include "engine/render/particle_batch.h"
 
 namespace engine {
 
-class UiRenderer;
+class Texture;
+
+// What is drawn over the 3D view and under the overlay billboards. The UI is one: it sits above
+// the renderer and registers its layer from a static initialiser, so the renderer never sees it.
+class ScreenLayer {
+ public:
+  virtual ~ScreenLayer() = default;
+  virtual void Draw(int width, int height) = 0;
+  // What the last Draw sent, for the renderer's figures.
+  virtual int vertexCount() const = 0;
+  virtual int batchCount() const = 0;
+};
 
 class Renderer {
  public:
+  // Makes a layer for each new renderer; `white` is the renderer's 1x1 white texture.
+  using ScreenLayerMaker = std::function<std::unique_ptr<ScreenLayer>(const Texture& white)>;
+  static void RegisterScreenLayer(ScreenLayerMaker make);
+
   Renderer();
   ~Renderer();
   Renderer(const Renderer&) = delete;
@@ -92,13 +109,8 @@ class Renderer {
   };
   std::unordered_map<const class Mesh*, FileMesh> fileMeshes_;
   GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
-  std::size_t particleCapacity_ = 0;
-  struct ParticleVertex {
-    glm::vec3 position;
-    glm::vec2 uv;
-    glm::vec4 color;
-  };
-  std::vector<ParticleVertex> particleVertices_;
+  std::size_t particleCapacity_ = 0;  // quads
+  ParticleBatch particles_;
   // A mesh and its distance from the camera, for drawing in order.
   struct SortedMesh {
     float distance;
@@ -106,8 +118,8 @@ class Renderer {
   };
   std::vector<SortedMesh> transparent_;
   std::vector<SortedMesh> opaque_;
-  std::unique_ptr<class Texture> white_, softDot_;
-  std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<Texture> white_, softDot_;
+  std::vector<std::unique_ptr<ScreenLayer>> layers_;
   Stats stats_;
   bool warnedNoCamera_ = false;
 };

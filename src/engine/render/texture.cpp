@@ -15,7 +15,12 @@ Texture::Texture(int width, int height, Format format)
 }
 
 Texture::~Texture() {
-  if (gpuId) PendingGpuTextureDeletes().push_back(gpuId);
+  if (gpuId && gpuContext == GpuContextGeneration()) PendingGpuTextureDeletes().push_back(gpuId);
+}
+
+std::uint32_t& GpuContextGeneration() {
+  static std::uint32_t generation = 0;
+  return generation;
 }
 
 std::vector<unsigned>& PendingGpuTextureDeletes() {

@@ -43,6 +43,7 @@ class Texture {
   // GPU side, managed by the renderer.
   mutable unsigned gpuId = 0;
   mutable std::uint32_t gpuVersion = 0;
+  mutable std::uint32_t gpuContext = 0;  // the GpuContextGeneration() gpuId was made in
 
  private:
   int width_, height_;
@@ -53,6 +54,9 @@ class Texture {
 
 // GPU textures whose Texture died; the renderer deletes them while its context is current.
 std::vector<unsigned>& PendingGpuTextureDeletes();
+// Counts the GL contexts the game has drawn with: a lost and restored context (in a browser) has
+// none of the old GPU textures, so a texture made in an earlier one is uploaded again.
+std::uint32_t& GpuContextGeneration();
 
 class Sprite {
  public:

@@ -1,12 +1,12 @@
 #pragma once
 // Timed sequences as C++20 coroutines:
 //
-//   Sequence _BedShake() {
+//   Sequence Blink() {
 //     co_await Wait(0.5f);      // ends at the first step at which the summed step lengths reach 0.5 s
 //     co_await NextStep();      // ends at the next step
 //     co_await Until([&] { return done; });  // checked at every following step
 //   }
-//   handle = Sequences::Start(_BedShake(), SequenceStep::Fixed, &gameObject());
+//   handle = Sequences::Start(Blink(), SequenceStep::Fixed, &gameObject());
 //
 // A started sequence runs at once up to its first wait, then on the step it was started on.
 // One started with an owner ends for good when that owner is destroyed or deactivated.

@@ -3,7 +3,7 @@
 //
 //   { "type": "PathTween", "waypoints": [[0, 0.2, 0.1], [0, 0.1, 0.3]], "duration": 0.4,
 //     "ease": "Linear", "pathType": "CatmullRom", "relative": true, "autoPlay": false,
-//     "onComplete": [ { "target": "#:Player", "method": "StepDone" } ] }
+//     "onComplete": [ { "target": "#Next:PathTween", "method": "DOPlay" } ] }
 //
 // The path runs from the object's local position when it is created through every waypoint in
 // order. Waypoints are local positions in the parent's space (world positions for a root
@@ -74,7 +74,7 @@ inline void PathTween::Fields(Table& t) {
       return false;
     }
     return true;
-  });
+  }).Unit("m").Meaning("the points the object moves through, in order");
   t.Custom("duration", [](PathTween& p, const json& j, ReadContext& ctx) {
     float seconds = 0.0f;
     if (!ReadValue(j, seconds, ctx)) return false;
@@ -84,11 +84,12 @@ inline void PathTween::Fields(Table& t) {
     }
     p.duration = seconds;
     return true;
-  });
-  t.Field("ease", &PathTween::ease);
-  t.Field("pathType", &PathTween::pathType);
-  t.Field("relative", &PathTween::relative);
-  t.Field("autoPlay", &PathTween::autoPlay);
+  }).Unit("s").Meaning("how long one pass along the path takes");
+  t.Field("ease", &PathTween::ease).Meaning("how the motion speeds up and slows down along the path");
+  t.Field("pathType", &PathTween::pathType)
+      .Meaning("Linear: straight lines between points; CatmullRom: a smooth curve through them");
+  t.Field("relative", &PathTween::relative).Meaning("true: the points are offsets from where the object starts");
+  t.Field("autoPlay", &PathTween::autoPlay).Meaning("true: plays once by itself before the object's first update");
   t.Custom("loops", [](PathTween& p, const json& j, ReadContext& ctx) {
     int count = 1;
     if (!ReadValue(j, count, ctx)) return false;
@@ -98,16 +99,17 @@ inline void PathTween::Fields(Table& t) {
     }
     p.loops = count;
     return true;
-  });
+  }).Meaning("how many passes to play; -1: for ever");
   t.Writes("waypoints", [](const PathTween& p, WriteContext& ctx) {
     // No waypoints yet: nothing to write (an empty list does not read).
     return p.waypoints.empty() ? ordered_json(ordered_json::value_t::discarded) : WriteValue(p.waypoints, ctx);
   });
   t.Writes("duration", &PathTween::duration);
   t.Writes("loops", &PathTween::loops);
-  t.Field("loopType", &PathTween::loopType);
-  t.Field("update", &PathTween::update);
-  t.Field("onComplete", &PathTween::onComplete);
+  t.Field("loopType", &PathTween::loopType)
+      .Meaning("Restart: each pass starts again at the first point; Yoyo: passes go back and forth");
+  t.Field("update", &PathTween::update).Meaning("Frame: moves with each update; Fixed: with each fixed physics step");
+  t.Field("onComplete", &PathTween::onComplete).Meaning("operations called when the last pass ends");
   t.Method("DORestart", &PathTween::DORestart);
   t.Method("DOPlay", &PathTween::DOPlay);
   t.Method("DOPause", &PathTween::DOPause);

@@ -2,10 +2,10 @@
 // Starting tweens and delayed calls. Every factory returns a handle with the library's defaults
 // (ease OutQuad, no delay, one run, the frame step), to be changed by chaining:
 //
-//   Tweens::Rotate(camera, finishRotation, 0.7f).SetUpdate(TweenStep::Fixed);
-//   Tweens::To([this] { return drag; }, [this](float v) { drag = v; }, 20.0f, 1.0f)
+//   Tweens::Rotate(camera.transform(), lookRotation, 0.7f).SetUpdate(TweenStep::Fixed);
+//   Tweens::To([this] { return volume; }, [this](float v) { volume = v; }, 0.0f, 1.0f)
 //       .SetEase(Ease::Linear).SetUpdate(TweenStep::Fixed).SetTarget(*this);
-//   finishLevelTween = Tweens::DelayedCall(2.0f, [] { ... }, TweenStep::Fixed);
+//   pendingCall = Tweens::DelayedCall(2.0f, [] { ... }, TweenStep::Fixed);
 //
 // Tweens read their start value when they start (after the delay), except the Value factories,
 // which are given it. A getter/setter tween that reaches into a component should name that

@@ -65,10 +65,13 @@ class Canvas : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("sortOrder", &Canvas::sortOrder);
-    t.Field("referenceResolution", &Canvas::referenceResolution);
-    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    t.Field("screenMatchMode", &Canvas::screenMatchMode);
+    t.Field("sortOrder", &Canvas::sortOrder).Meaning("canvases with a higher order are drawn over lower ones");
+    t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Unit("canvas units").Meaning("the screen size the UI is laid out for; other screens scale it");
+    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Meaning("0: scale with the screen's width; 1: with its height; between: a mix");
+    t.Field("screenMatchMode", &Canvas::screenMatchMode)
+        .Meaning("MatchWidthOrHeight: as matchWidthOrHeight says; Expand: the whole layout always fits");
   }
 
  private:

@@ -73,12 +73,14 @@ class Dropdown : public Selectable {
   template <class Table>
   static void Fields(Table& t) {
     SelectableFields<Dropdown>(t);
-    t.Field("options", &Dropdown::options);
-    t.Field("value", &Dropdown::value_);
-    t.Field("captionText", &Dropdown::captionText);
-    t.Field("captionImage", &Dropdown::captionImage);
-    t.Field("itemHeight", &Dropdown::itemHeight);
-    t.Field("onValueChanged", &Dropdown::onValueChanged);
+    t.Field("options", &Dropdown::options).Meaning("the options of the list, each a text and an optional image");
+    t.Field("value", &Dropdown::value_).Meaning("the index of the option chosen at start");
+    t.Field("captionText", &Dropdown::captionText).Meaning("the text that shows the chosen option's text");
+    t.Field("captionImage", &Dropdown::captionImage).Meaning("the image that shows the chosen option's image");
+    t.Field("itemHeight", &Dropdown::itemHeight)
+        .Unit("canvas units").Meaning("the height of one option in the open list; 0 uses the widget's own height");
+    t.Field("onValueChanged", &Dropdown::onValueChanged)
+        .Meaning("operations called with the new index when another option is chosen");
   }
 
  private:

@@ -17,7 +17,7 @@
 #include "engine/core/bounded_file.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
-#include "engine/render/stb_wrappers.h"
+#include "engine/ui/font_face.h"
 
 using engine::FontSettings;
 BEDLAM_REGISTER_JSON_ASSET(FontSettings);
@@ -75,7 +75,7 @@ std::string FindFontFile(const FontSettings& s) {
 #endif
 
 // Bumped whenever the cache's layout or the rasterising changes.
-constexpr std::uint64_t kAtlasCacheVersion = 1;
+constexpr std::uint64_t kAtlasCacheVersion = 2;
 constexpr char kAtlasCacheMagic[8] = {'B', 'D', 'L', 'M', 'F', 'N', 'T', '1'};
 
 // FNV-1a over the font's bytes and the atlas's parameters: a changed font or atlas misses.
@@ -116,30 +116,8 @@ std::shared_ptr<Font>& DefaultSlot() {
 
 Font::~Font() = default;
 
-namespace {
-
-std::uint32_t Be32(const unsigned char* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
-// The rasteriser trusts the font's table directory: every table it names must lie inside the
-// file, or a few changed bytes make it read outside its buffer.
-bool TablesInside(const std::vector<unsigned char>& data) {
-  if (data.size() < 12) return false;
-  const std::size_t tables = std::size_t(data[4]) << 8 | data[5];
-  if (tables == 0 || 12 + tables * 16 > data.size()) return false;
-  for (std::size_t i = 0; i < tables; ++i) {
-    const unsigned char* record = data.data() + 12 + i * 16;
-    const std::uint64_t offset = Be32(record + 8), length = Be32(record + 12);
-    if (offset + length > data.size()) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool Font::ReadFile(const FontSettings& settings, std::string& path, std::vector<unsigned char>& data,
-                    stb::TrueTypeFont& tt, std::string& error) {
+                    FontFace& face, std::string& error) {
   if (!settings.file.empty()) {
     path = std::filesystem::path(settings.file).is_absolute() ? settings.file : Content::FullPath(settings.file);
   } else {
@@ -156,8 +134,8 @@ bool Font::ReadFile(const FontSettings& settings, std::string& path, std::vector
     return false;
   }
   data.assign(bytes.begin(), bytes.end());
-  if (!TablesInside(data) || !tt.Init(data.data())) {
-    error = "\"" + path + "\" is not a TrueType font";
+  if (!face.Open(data.data(), data.size(), kPixelsPerEm, kPadding, why)) {
+    error = "\"" + path + "\" is " + why;
     return false;
   }
   return true;
@@ -166,13 +144,14 @@ bool Font::ReadFile(const FontSettings& settings, std::string& path, std::vector
 bool Font::Check(const FontSettings& settings, std::string& error) {
   std::string path;
   std::vector<unsigned char> data;
-  stb::TrueTypeFont tt;
-  if (!ReadFile(settings, path, data, tt, error)) return false;
+  FontFace face;
+  if (!ReadFile(settings, path, data, face, error)) return false;
   // Every glyph the game starts with, read as the game reads it.
-  const float scale = tt.ScaleForEm(kPixelsPerEm);
-  for (int c = 32; c < 127; ++c) {
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    stb::TrueTypeFont::FreeSdf(tt.GlyphSdf(scale, tt.GlyphIndex(c), kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff));
+  for (std::uint32_t c = 32; c < 127; ++c) {
+    const int glyph = face.GlyphIndex(c);
+    face.Advance(glyph);
+    GlyphSdf sdf;
+    face.RenderSdf(glyph, kAtlasSize, sdf);
   }
   return true;
 }
@@ -186,14 +165,13 @@ void FontSettings::OnLoaded(ReadContext& ctx) {
 
 std::shared_ptr<Font> Font::Load(const FontSettings& settings, std::string& error) {
   std::shared_ptr<Font> font(new Font);
-  font->tt_ = std::make_unique<stb::TrueTypeFont>();
-  if (!ReadFile(settings, font->path_, font->data_, *font->tt_, error)) return nullptr;
-  int ascent = 0, descent = 0, gap = 0;
-  font->tt_->VMetrics(&ascent, &descent, &gap);
-  font->unitsToEm_ = 1.0f / float(font->tt_->UnitsPerEm());
-  font->ascent_ = ascent * font->unitsToEm_;
-  font->descent_ = descent * font->unitsToEm_;
-  font->lineGap_ = gap * font->unitsToEm_;
+  font->face_ = std::make_unique<FontFace>();
+  if (!ReadFile(settings, font->path_, font->data_, *font->face_, error)) return nullptr;
+  const FontFace& face = *font->face_;
+  font->unitsToEm_ = 1.0f / float(face.unitsPerEm());
+  font->ascent_ = float(face.ascent()) * font->unitsToEm_;
+  font->descent_ = float(face.descent()) * font->unitsToEm_;
+  font->lineGap_ = float(face.lineGap()) * font->unitsToEm_;
   font->atlas_ = std::make_unique<Texture>(kAtlasSize, kAtlasSize, Texture::Format::R8);
   // Printable ASCII up front, so ordinary text never changes the atlas while the game runs.
   const std::uint64_t key = AtlasCacheKey(font->data_);
@@ -323,30 +301,28 @@ bool Font::Place(int w, int h, int& x, int& y) {
 const Glyph& Font::GetGlyph(std::uint32_t codepoint) {
   if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second;
   Glyph g;
-  g.index = tt_->GlyphIndex(int(codepoint));
+  g.index = face_->GlyphIndex(codepoint);
   if (g.index == 0 && codepoint != '?' && codepoint >= 32) {
     // A character the font lacks shows as the font's question mark, not as nothing.
     const Glyph& q = GetGlyph('?');
     return glyphs_.emplace(codepoint, q).first->second;
   }
-  int advance = 0, bearing = 0;
-  tt_->GlyphHMetrics(g.index, &advance, &bearing);
-  g.advance = advance * unitsToEm_;
-  const float scale = tt_->ScaleForEm(kPixelsPerEm);
-  int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* sdf = tt_->GlyphSdf(scale, g.index, kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff);
-  if (sdf && w > 0 && h > 0) {
+  g.advance = float(face_->Advance(g.index)) * unitsToEm_;
+  GlyphSdf sdf;
+  if (face_->RenderSdf(g.index, kAtlasSize, sdf)) {
+    const int w = sdf.width, h = sdf.height;
     int ax = 0, ay = 0;
     if (Place(w, h, ax, ay)) {
       auto& px = atlas_->pixels();
       for (int row = 0; row < h; ++row) {
         // Bitmap rows run top down; atlas rows bottom up.
         const int atlasRow = ay + (h - 1 - row);
-        std::copy(sdf + row * w, sdf + row * w + w, px.begin() + std::ptrdiff_t(atlasRow) * kAtlasSize + ax);
+        const unsigned char* line = sdf.pixels + std::ptrdiff_t(row) * sdf.pitch;
+        std::copy(line, line + w, px.begin() + std::ptrdiff_t(atlasRow) * kAtlasSize + ax);
       }
       g.visible = true;
-      g.min = glm::vec2(xoff, -(yoff + h)) / kPixelsPerEm;
-      g.max = glm::vec2(xoff + w, -yoff) / kPixelsPerEm;
+      g.min = glm::vec2(sdf.left, sdf.top - h) / kPixelsPerEm;
+      g.max = glm::vec2(sdf.left + w, sdf.top) / kPixelsPerEm;
       g.uv = glm::vec4(ax, ay, ax + w, ay + h) / float(kAtlasSize);
       atlas_->Apply();
     } else if (!atlasFullWarned_) {
@@ -354,12 +330,11 @@ const Glyph& Font::GetGlyph(std::uint32_t codepoint) {
       Log::Warning("UI FONT ATLAS IS FULL: some characters are not drawn");
     }
   }
-  if (sdf) stb::TrueTypeFont::FreeSdf(sdf);
   return glyphs_.emplace(codepoint, g).first->second;
 }
 
 float Font::Kerning(const Glyph& left, const Glyph& right) const {
-  return tt_->Kerning(left.index, right.index) * unitsToEm_;
+  return float(face_->Kerning(left.index, right.index)) * unitsToEm_;
 }
 
 }  // namespace engine

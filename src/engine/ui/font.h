@@ -1,6 +1,6 @@
 #pragma once
 // Fonts for UI text: a TrueType file found through fontconfig (in the browser, among the page's
-// bundled fonts) by family and style (or named by path), rasterised with stb_truetype into a
+// bundled fonts) by family and style (or named by path), read and rasterised by FreeType into a
 // signed-distance glyph atlas that scales cleanly to every text size. Glyphs are added to the
 // atlas the first time they are asked for. The atlas of printable ASCII, slow to rasterise, is
 // kept in the data folder's cache/ (keyed by the font file's bytes and the atlas's parameters)
@@ -20,9 +20,7 @@
 
 namespace engine {
 
-namespace stb {
-class TrueTypeFont;
-}
+class FontFace;
 
 struct FontSettings {
   std::string family = "DejaVu Sans";
@@ -32,9 +30,10 @@ struct FontSettings {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("family", &FontSettings::family);
-    t.Field("style", &FontSettings::style);
-    t.Field("file", &FontSettings::file);
+    t.Field("family", &FontSettings::family).Meaning("the font family fontconfig looks for");
+    t.Field("style", &FontSettings::style).Meaning("the style of the family (Bold, Regular, ...)");
+    t.Field("file", &FontSettings::file)
+        .Meaning("a font file (content path or absolute) instead of a fontconfig match");
   }
   // While content is checked, reads the font the settings name (an error when it cannot).
   void OnLoaded(ReadContext& ctx);
@@ -82,14 +81,14 @@ class Font {
   Font() = default;
   // Finds, reads and opens the font file the settings name.
   static bool ReadFile(const FontSettings& settings, std::string& path, std::vector<unsigned char>& data,
-                       stb::TrueTypeFont& tt, std::string& error);
+                       FontFace& face, std::string& error);
   bool Place(int w, int h, int& x, int& y);
   bool ReadAtlasCache(const std::string& file, std::uint64_t key);
   void WriteAtlasCache(const std::string& file, std::uint64_t key) const;
 
   std::string path_;
   std::vector<unsigned char> data_;
-  std::unique_ptr<stb::TrueTypeFont> tt_;
+  std::unique_ptr<FontFace> face_;
   float ascent_ = 0.8f, descent_ = -0.2f, lineGap_ = 0.0f;
   float unitsToEm_ = 0.001f;
   std::unique_ptr<Texture> atlas_;

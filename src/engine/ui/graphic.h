@@ -73,15 +73,18 @@ class Image : public Graphic {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("color", &Image::color);
-    t.Field("raycastTarget", &Image::raycastTarget);
-    t.Field("sprite", &Image::sprite);
-    t.Field("imageType", &Image::type);  // "type" names the component itself
-    t.Field("fillMethod", &Image::fillMethod);
-    t.Field("fillOrigin", &Image::fillOrigin);
-    t.Field("fillAmount", &Image::fillAmount);
-    t.Field("fillClockwise", &Image::fillClockwise);
-    t.Field("preserveAspect", &Image::preserveAspect);
+    t.Field("color", &Image::color).Meaning("the tint of the element (white: the sprite's own colours)");
+    t.Field("raycastTarget", &Image::raycastTarget)
+        .Meaning("true: the element takes the pointer and blocks what lies under it");
+    t.Field("sprite", &Image::sprite).Meaning("the picture shown; none: a plain rectangle of the colour");
+    t.Field("imageType", &Image::type).Meaning("Simple: the whole sprite; Filled: only fillAmount of it");  // "type" names the component itself
+    t.Field("fillMethod", &Image::fillMethod).Meaning("how a Filled image fills: across, up, or round like a clock");
+    t.Field("fillOrigin", &Image::fillOrigin)
+        .Meaning("where the fill starts: 0 the left or bottom (or the top of a round fill), 1 the other side");
+    t.Field("fillAmount", &Image::fillAmount).Meaning("the share of a Filled image shown, 0 to 1");
+    t.Field("fillClockwise", &Image::fillClockwise).Meaning("true: a round fill runs clockwise");
+    t.Field("preserveAspect", &Image::preserveAspect)
+        .Meaning("true: the sprite keeps its proportions inside the rectangle");
   }
 };
 
@@ -127,16 +130,17 @@ class Text : public Graphic {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("text", &Text::text);
-    t.Field("color", &Text::color);
-    t.Field("raycastTarget", &Text::raycastTarget);
-    t.Field("fontSize", &Text::fontSize).Range(1, 512);
-    t.Field("alignment", &Text::alignment);
-    t.Field("richText", &Text::richText);
-    t.Field("wordWrap", &Text::wordWrap);
-    t.Field("lineSpacing", &Text::lineSpacing);
-    t.Field("font", &Text::font);
-    t.Field("spriteSet", &Text::spriteSet);
+    t.Field("text", &Text::text).Meaning("the text shown");
+    t.Field("color", &Text::color).Meaning("the colour of the letters");
+    t.Field("raycastTarget", &Text::raycastTarget)
+        .Meaning("true: the text takes the pointer and blocks what lies under it");
+    t.Field("fontSize", &Text::fontSize).Range(1, 512).Unit("canvas units").Meaning("the height of the letters");
+    t.Field("alignment", &Text::alignment).Meaning("where the text sits in its rectangle");
+    t.Field("richText", &Text::richText).Meaning("true: tags such as <color> and <sprite=0> take effect");
+    t.Field("wordWrap", &Text::wordWrap).Meaning("true: long lines break at the rectangle's width");
+    t.Field("lineSpacing", &Text::lineSpacing).Unit("em").Meaning("extra space between lines");
+    t.Field("font", &Text::font).Meaning("the font asset; none: the game's default font");
+    t.Field("spriteSet", &Text::spriteSet).Meaning("the icons that <sprite=n> shows; none: the game's default set");
   }
 
  private:
@@ -158,9 +162,10 @@ class Shadow : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("effectDistance", &Shadow::effectDistance);
-    t.Field("effectColor", &Shadow::effectColor);
-    t.Field("useGraphicAlpha", &Shadow::useGraphicAlpha);
+    t.Field("effectDistance", &Shadow::effectDistance)
+        .Unit("canvas units").Meaning("the shadow's offset from the graphic");
+    t.Field("effectColor", &Shadow::effectColor).Meaning("the shadow's colour");
+    t.Field("useGraphicAlpha", &Shadow::useGraphicAlpha).Meaning("true: the shadow fades with the graphic");
   }
 };
 

@@ -58,13 +58,15 @@ class InputField : public Selectable {
   template <class Table>
   static void Fields(Table& t) {
     SelectableFields<InputField>(t);
-    t.Field("text", &InputField::text_);
-    t.Field("contentType", &InputField::contentType);
-    t.Field("characterLimit", &InputField::characterLimit).Range(0, 100000);
-    t.Field("textComponent", &InputField::textComponent);
-    t.Field("placeholder", &InputField::placeholder);
-    t.Field("onValueChanged", &InputField::onValueChanged);
-    t.Field("onEndEdit", &InputField::onEndEdit);
+    t.Field("text", &InputField::text_).Meaning("the text at start");
+    t.Field("contentType", &InputField::contentType)
+        .Meaning("what may be typed: any text, a whole number or a decimal number");
+    t.Field("characterLimit", &InputField::characterLimit).Range(0, 100000)
+        .Meaning("the most characters the field takes; 0: no limit");
+    t.Field("textComponent", &InputField::textComponent).Meaning("the text that shows what is typed");
+    t.Field("placeholder", &InputField::placeholder).Meaning("the graphic shown while the field is empty");
+    t.Field("onValueChanged", &InputField::onValueChanged).Meaning("operations called with the text at every change");
+    t.Field("onEndEdit", &InputField::onEndEdit).Meaning("operations called with the text when editing ends");
   }
 
  private:

@@ -52,11 +52,16 @@ class RectTransform : public Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("anchorMin", &RectTransform::anchorMin);
-    t.Field("anchorMax", &RectTransform::anchorMax);
-    t.Field("pivot", &RectTransform::pivot);
-    t.Field("anchoredPosition", &RectTransform::anchoredPosition);
-    t.Field("sizeDelta", &RectTransform::sizeDelta);
+    t.Field("anchorMin", &RectTransform::anchorMin)
+        .Meaning("the lower-left anchor, as a share of the parent's size (0 to 1)");
+    t.Field("anchorMax", &RectTransform::anchorMax)
+        .Meaning("the upper-right anchor, as a share of the parent's size (0 to 1)");
+    t.Field("pivot", &RectTransform::pivot)
+        .Meaning("the point the element is placed and turned by, as a share of its own size");
+    t.Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Unit("canvas units").Meaning("where the pivot sits, from the anchors");
+    t.Field("sizeDelta", &RectTransform::sizeDelta)
+        .Unit("canvas units").Meaning("the size, beyond the space between the anchors");
   }
 
  private:

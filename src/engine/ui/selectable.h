@@ -50,11 +50,13 @@ class Selectable : public Component {
 
   template <class T, class Table>
   static void SelectableFields(Table& t) {
-    t.Field("interactable", &T::interactable);
-    t.Field("targetGraphic", &T::targetGraphic);
-    t.Field("normalColor", &T::normalColor);
-    t.Field("pressedColor", &T::pressedColor);
-    t.Field("disabledColor", &T::disabledColor);
+    t.Field("interactable", &T::interactable)
+        .Meaning("false: the widget ignores the pointer and shows disabledColor");
+    t.Field("targetGraphic", &T::targetGraphic)
+        .Meaning("the graphic tinted by the widget's state; the one on the same object when unset");
+    t.Field("normalColor", &T::normalColor).Meaning("the tint at rest");
+    t.Field("pressedColor", &T::pressedColor).Meaning("the tint while held down");
+    t.Field("disabledColor", &T::disabledColor).Meaning("the tint while not interactable");
   }
 
  private:
@@ -64,7 +66,7 @@ class Selectable : public Component {
 };
 
 // Press, release and click events, bound in templates by name:
-//   { "type": "Button", "onClick": [{ "target": "#/UIManager:UIManager", "method": "RestartButton" }],
+//   { "type": "Button", "onClick": [{ "target": "#/Panel:PathTween", "method": "DOPlay" }],
 //     "onPress": [...], "onRelease": [...] }
 class Button : public Selectable {
  public:
@@ -79,9 +81,10 @@ class Button : public Selectable {
   template <class Table>
   static void Fields(Table& t) {
     SelectableFields<Button>(t);
-    t.Field("onPress", &Button::onPress);
-    t.Field("onRelease", &Button::onRelease);
-    t.Field("onClick", &Button::onClick);
+    t.Field("onPress", &Button::onPress).Meaning("operations called when the pointer goes down on the button");
+    t.Field("onRelease", &Button::onRelease)
+        .Meaning("operations called when the pointer is lifted after a press on the button");
+    t.Field("onClick", &Button::onClick).Meaning("operations called when a press ends on the button");
   }
 };
 

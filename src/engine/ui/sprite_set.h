@@ -23,7 +23,7 @@ struct SpriteSet {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("sprites", &SpriteSet::sprites);
+    t.Field("sprites", &SpriteSet::sprites).Meaning("the icons that <sprite=n> shows, in order");
   }
 };
 

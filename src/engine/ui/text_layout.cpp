@@ -153,17 +153,27 @@ bool ParseTextColor(std::string_view text, glm::vec4& out) {
   return false;
 }
 
-void LayoutText(const TextLayoutKey& key, Font& font, const SpriteSet* sprites, TextLayout& out) {
-  out.quads.clear();
-  out.plainText.clear();
-  out.lineCount = 0;
-  out.textMin = out.textMax = glm::vec2(0.0f);
-  const float size = key.fontSize;
-  const std::string_view s = key.text;
+namespace {
 
-  // 1. Characters and icons with their colours.
-  thread_local std::vector<Item> items;
-  thread_local std::vector<glm::vec4> colors;
+// A laid-out line: items [begin, end) and their width.
+struct Line {
+  std::size_t begin, end;
+  float width;
+};
+
+bool IsBlank(const Item& it) { return it.sprite < 0 && (it.codepoint == ' ' || it.codepoint == '\t'); }
+
+// The width of items [b, e); trailing blanks take no room.
+float WidthOf(const std::vector<Item>& items, std::size_t b, std::size_t e) {
+  while (e > b && IsBlank(items[e - 1])) --e;
+  float w = 0.0f;
+  for (std::size_t k = b; k < e; ++k) w += items[k].advance;
+  return w;
+}
+
+// Step 1: the characters and icons of the text with their colours, and the caret.
+void ReadItems(const TextLayoutKey& key, std::vector<Item>& items, std::vector<glm::vec4>& colors) {
+  const std::string_view s = key.text;
   items.clear();
   colors.clear();
   for (std::size_t i = 0; i < s.size();) {
@@ -194,43 +204,34 @@ void LayoutText(const TextLayoutKey& key, Font& font, const SpriteSet* sprites, 
     caret.codepoint = '|';
     items.push_back(caret);
   }
+}
 
-  // 2. Advances.
-  const float iconHeight = size * 1.0f;
+// Step 2: how far each item moves the pen (kerning included), and the plain text.
+void MeasureAdvances(float size, Font& font, const SpriteSet* sprites, std::vector<Item>& items, std::string& plainText) {
   for (std::size_t k = 0; k < items.size(); ++k) {
     Item& it = items[k];
     if (it.newline) {
-      out.plainText += '\n';
+      plainText += '\n';
       continue;
     }
     if (it.sprite >= 0) {
       const Sprite* sp = sprites ? sprites->Get(it.sprite) : nullptr;
-      it.advance = sp ? iconHeight * sp->aspect() + size * 0.08f : 0.0f;
-      AppendUtf8(out.plainText, 0xFFFC);
+      it.advance = sp ? size * sp->aspect() + size * 0.08f : 0.0f;  // an icon is as tall as the font size
+      AppendUtf8(plainText, 0xFFFC);
       continue;
     }
     it.glyph = &font.GetGlyph(it.codepoint);
     it.advance = it.glyph->advance * size;
     if (k > 0 && items[k - 1].glyph && !items[k - 1].newline)
       items[k - 1].advance += font.Kerning(*items[k - 1].glyph, *it.glyph) * size;
-    AppendUtf8(out.plainText, it.codepoint);
+    AppendUtf8(plainText, it.codepoint);
   }
+}
 
-  // 3. Lines: [begin, end) ranges, wrapped at blanks when the rectangle is too narrow.
-  struct Line {
-    std::size_t begin, end;
-    float width;
-  };
-  thread_local std::vector<Line> lines;
+// Step 3: the lines, broken at newlines and, when the rectangle is too narrow, wrapped at blanks.
+void BreakLines(const TextLayoutKey& key, const std::vector<Item>& items, std::vector<Line>& lines) {
   lines.clear();
   const float maxWidth = key.rectSize.x;
-  auto isBlank = [](const Item& it) { return it.sprite < 0 && (it.codepoint == ' ' || it.codepoint == '\t'); };
-  auto widthOf = [&](std::size_t b, std::size_t e) {
-    while (e > b && isBlank(items[e - 1])) --e;  // trailing blanks take no room
-    float w = 0.0f;
-    for (std::size_t k = b; k < e; ++k) w += items[k].advance;
-    return w;
-  };
   std::size_t begin = 0;
   while (begin <= items.size()) {
     std::size_t k = begin;
@@ -239,8 +240,8 @@ void LayoutText(const TextLayoutKey& key, Font& font, const SpriteSet* sprites, 
     bool broke = false;
     for (; k < items.size(); ++k) {
       if (items[k].newline) break;
-      if (isBlank(items[k])) lastBlank = k;
-      if (key.wordWrap && maxWidth > 0.0f && k > begin && !isBlank(items[k]) && w + items[k].advance > maxWidth + 0.01f) {
+      if (IsBlank(items[k])) lastBlank = k;
+      if (key.wordWrap && maxWidth > 0.0f && k > begin && !IsBlank(items[k]) && w + items[k].advance > maxWidth + 0.01f) {
         broke = true;
         break;
       }
@@ -248,17 +249,49 @@ void LayoutText(const TextLayoutKey& key, Font& font, const SpriteSet* sprites, 
     }
     if (broke) {
       std::size_t end = (lastBlank != std::string::npos && lastBlank > begin) ? lastBlank : k;
-      lines.push_back({begin, end, widthOf(begin, end)});
+      lines.push_back({begin, end, WidthOf(items, begin, end)});
       begin = end;
-      while (begin < items.size() && isBlank(items[begin])) ++begin;  // the blank that broke the line
+      while (begin < items.size() && IsBlank(items[begin])) ++begin;  // the blank that broke the line
       continue;
     }
-    lines.push_back({begin, k, widthOf(begin, k)});
+    lines.push_back({begin, k, WidthOf(items, begin, k)});
     if (k >= items.size()) break;
     begin = k + 1;  // past the newline
   }
+}
 
-  // 4. Placement.
+// Step 4, for one line: a quad for every visible glyph and every known icon, from the pen at x.
+void PlaceLine(const Line& line, float x, float baseline, float size, const Font& font, const SpriteSet* sprites,
+               const std::vector<Item>& items, std::vector<TextQuad>& quads) {
+  for (std::size_t k = line.begin; k < line.end; ++k) {
+    const Item& it = items[k];
+    if (it.sprite >= 0) {
+      const Sprite* sp = sprites ? sprites->Get(it.sprite) : nullptr;
+      if (sp) {
+        TextQuad q;
+        q.sprite = it.sprite;
+        q.min = glm::vec2(x, baseline + size * font.descent() * 0.6f);
+        q.max = q.min + glm::vec2(size * sp->aspect(), size);
+        q.uv = sp->uvRect();
+        quads.push_back(q);
+      }
+    } else if (it.glyph && it.glyph->visible) {
+      TextQuad q;
+      q.min = glm::vec2(x, baseline) + it.glyph->min * size;
+      q.max = glm::vec2(x, baseline) + it.glyph->max * size;
+      q.uv = it.glyph->uv;
+      q.color = it.color;
+      q.tagged = it.tagged;
+      quads.push_back(q);
+    }
+    x += it.advance;
+  }
+}
+
+// Step 4: the lines aligned in the rectangle, their quads and the bounds of the text.
+void PlaceLines(const TextLayoutKey& key, const Font& font, const SpriteSet* sprites, const std::vector<Item>& items,
+                const std::vector<Line>& lines, TextLayout& out) {
+  const float size = key.fontSize;
   const float lineHeight = size * (font.lineHeight() + key.lineSpacing);
   const float blockHeight = size * (font.ascent() - font.descent()) + float(lines.size() - 1) * lineHeight;
   const int column = key.alignment % 3;  // 0 left, 1 centre, 2 right
@@ -267,7 +300,6 @@ void LayoutText(const TextLayoutKey& key, Font& font, const SpriteSet* sprites, 
   if (row == 1) top = (key.rectSize.y + blockHeight) * 0.5f;
   if (row == 2) top = blockHeight;
   out.lineCount = int(lines.size());
-  bool any = false;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const Line& line = lines[l];
     const float baseline = top - size * font.ascent() - float(l) * lineHeight;
@@ -276,38 +308,27 @@ void LayoutText(const TextLayoutKey& key, Font& font, const SpriteSet* sprites, 
     if (column == 2) x = key.rectSize.x - line.width;
     const glm::vec2 lineMin(x, baseline + size * font.descent());
     const glm::vec2 lineMax(x + line.width, baseline + size * font.ascent());
-    if (!any) {
-      out.textMin = lineMin;
-      out.textMax = lineMax;
-      any = true;
-    } else {
-      out.textMin = glm::min(out.textMin, lineMin);
-      out.textMax = glm::max(out.textMax, lineMax);
-    }
-    for (std::size_t k = line.begin; k < line.end; ++k) {
-      const Item& it = items[k];
-      if (it.sprite >= 0) {
-        const Sprite* sp = sprites ? sprites->Get(it.sprite) : nullptr;
-        if (sp) {
-          TextQuad q;
-          q.sprite = it.sprite;
-          q.min = glm::vec2(x, baseline + size * font.descent() * 0.6f);
-          q.max = q.min + glm::vec2(iconHeight * sp->aspect(), iconHeight);
-          q.uv = sp->uvRect();
-          out.quads.push_back(q);
-        }
-      } else if (it.glyph && it.glyph->visible) {
-        TextQuad q;
-        q.min = glm::vec2(x, baseline) + it.glyph->min * size;
-        q.max = glm::vec2(x, baseline) + it.glyph->max * size;
-        q.uv = it.glyph->uv;
-        q.color = it.color;
-        q.tagged = it.tagged;
-        out.quads.push_back(q);
-      }
-      x += it.advance;
-    }
+    out.textMin = l == 0 ? lineMin : glm::min(out.textMin, lineMin);
+    out.textMax = l == 0 ? lineMax : glm::max(out.textMax, lineMax);
+    PlaceLine(line, x, baseline, size, font, sprites, items, out.quads);
   }
+}
+
+}  // namespace
+
+void LayoutText(const TextLayoutKey& key, Font& font, const SpriteSet* sprites, TextLayout& out) {
+  out.quads.clear();
+  out.plainText.clear();
+  out.lineCount = 0;
+  out.textMin = out.textMax = glm::vec2(0.0f);
+  // Kept from call to call, so that laying out a text again allocates nothing.
+  thread_local std::vector<Item> items;
+  thread_local std::vector<glm::vec4> colors;
+  thread_local std::vector<Line> lines;
+  ReadItems(key, items, colors);
+  MeasureAdvances(key.fontSize, font, sprites, items, out.plainText);
+  BreakLines(key, items, lines);
+  PlaceLines(key, font, sprites, items, lines, out);
 }
 
 }  // namespace engine

@@ -104,8 +104,8 @@ void UiPointer::Handle(const PointerEvent& e) {
     if (InputField* focused = InputField::Focused(); focused && focused != target) focused->DeactivateInputField();
     if (target && target->IsInteractable()) {
       slot->pressed = target;
-      ++target->pressCount_;
-      target->OnPointerDown();
+      // One press for the widget however many fingers hold it: a second finger adds no press.
+      if (target->pressCount_++ == 0) target->OnPointerDown();
     }
     return;
   }
@@ -126,6 +126,8 @@ void UiPointer::Handle(const PointerEvent& e) {
   pressed->pressCount_ = std::max(0, pressed->pressCount_ - 1);
   // A widget switched off while held gets no release; one made non-interactable gets no click.
   if (!pressed->isActiveAndEnabled()) return;
+  // Held while any finger that pressed it is still down: only the last one releases it.
+  if (pressed->pressCount_ > 0) return;
   pressed->OnPointerUp();
   if (pressed->IsInteractable() && Raycast(e.position) == pressed) pressed->OnPointerClick();
 }

@@ -50,20 +50,16 @@ class ActiveRagdollBehaviour : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("_animatedCharacter", &ActiveRagdollBehaviour::_animatedCharacter);
-    t.Custom("_solverIterations", [](ActiveRagdollBehaviour& a, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, a._solverIterations, 1, true, "1 or more solver iterations", ctx);
-    });
-    t.Custom("_velSolverIterations", [](ActiveRagdollBehaviour& a, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, a._velSolverIterations, 0, true, "0 or more velocity iterations", ctx);
-    });
-    t.Custom("_maxAngularVelocity", [](ActiveRagdollBehaviour& a, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, a._maxAngularVelocity, 0.0f, true, "a maximum angular velocity of 0 or more", ctx);
-    });
-    t.Writes("_solverIterations", &ActiveRagdollBehaviour::_solverIterations);
-    t.Writes("_velSolverIterations", &ActiveRagdollBehaviour::_velSolverIterations);
-    t.Writes("_maxAngularVelocity", &ActiveRagdollBehaviour::_maxAngularVelocity);
-    t.Field("extraBonesWithoutJoints", &ActiveRagdollBehaviour::extraBonesWithoutJoints);
+    t.Field("_animatedCharacter", &ActiveRagdollBehaviour::_animatedCharacter)
+        .Meaning("the root of the hidden animated copy whose pose the ragdoll's joints follow");
+    t.Field("_solverIterations", &ActiveRagdollBehaviour::_solverIterations).AtLeast(1)
+        .Meaning("how many solver passes each ragdoll body gets a step; more is stiffer and costs more");
+    t.Field("_velSolverIterations", &ActiveRagdollBehaviour::_velSolverIterations).AtLeast(0)
+        .Meaning("the velocity solver passes of each ragdoll body a step");
+    t.Field("_maxAngularVelocity", &ActiveRagdollBehaviour::_maxAngularVelocity).AtLeast(0)
+        .Unit("radians/s").Meaning("the fastest any ragdoll body may spin");
+    t.Field("extraBonesWithoutJoints", &ActiveRagdollBehaviour::extraBonesWithoutJoints)
+        .Meaning("ragdoll bones without a joint that copy their animated twin's local rotation");
   }
 
  private:

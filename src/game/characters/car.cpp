@@ -12,7 +12,6 @@
 #include "game/core/game_manager.h"
 
 namespace {
-constexpr int kCarriersLayer = 10;
 constexpr float kBrakeSeconds = 1.5f;
 }  // namespace
 
@@ -85,7 +84,7 @@ void Car::FixedUpdate() {
 }
 
 void Car::OnCollisionEnter(const engine::Collision& collision) {
-  if (!collision.collider || collision.collider->gameObject().layer() != kCarriersLayer) return;
+  if (!collision.collider || collision.collider->gameObject().layer() != CollisionLayers::Carriers) return;
   Player* player = collision.collider->gameObject().GetComponentInParent<Player>();
   if (!player) return;
   player->CarCollision();

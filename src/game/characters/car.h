@@ -21,6 +21,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/sequence/sequence.h"
 #include "engine/tween/tween.h"
+#include "game/core/collision_layers.h"
 
 class Car : public engine::Component {
  public:
@@ -41,10 +42,10 @@ class Car : public engine::Component {
   float stopSpeed = 1.0f;  // brake factor of the drive
   engine::Tween stopTween;
 
-  // The in-front ray: from the car raised this much, along its forward axis, this long, layer 11.
+  // The in-front ray: from the car raised this much, along its forward axis, this long, on obstacles.
   static constexpr float kRayHeight = 0.9f;
   static constexpr float kRayLength = 9.0f;
-  static constexpr int kRayMask = engine::LayerMask::Of(11);
+  static constexpr int kRayMask = CollisionLayers::ObstaclesMask;
   // Below its starting height by more than this, the car is put upright again.
   static constexpr float kFallenHeight = 0.2f;
 
@@ -57,20 +58,13 @@ class Car : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("wheels", &Car::wheels).Doc("", "the wheel objects that spin as the car drives");
-    t.Field("forwardSpeed", &Car::forwardSpeed).Range(-1000, 1000).Doc("units per second squared", "the push that speeds the car up");
-    t.Custom("forwardMaxSpeed", [](Car& car, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, car.forwardMaxSpeed, 0.0f, true, "a speed of at least 0", ctx);
-    }).Doc("units per second", "the car's top speed; at least 0");
-    t.Custom("distance", [](Car& car, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, car.distance, 0.0f, true, "a distance of at least 0", ctx);
-    }).Doc("units", "how far the car drives from its starting place before it freezes; at least 0");
-    t.Custom("startDelay", &Car::ReadStartDelay)
-        .Doc("seconds", "[shortest, longest] wait before each drive, 0 <= shortest <= longest; keep the shortest above 4");
-    t.Writes("forwardMaxSpeed", &Car::forwardMaxSpeed);
-    t.Writes("distance", &Car::distance);
+    t.Field("wheels", &Car::wheels).Meaning("the wheel objects that spin as the car drives");
+    t.Field("forwardSpeed", &Car::forwardSpeed).Range(-1000, 1000).Unit("m/s²").Meaning("the push that speeds the car up");
+    t.Field("forwardMaxSpeed", &Car::forwardMaxSpeed).AtLeast(0).Unit("m/s").Meaning("the car's top speed");
+    t.Field("distance", &Car::distance).AtLeast(0).Unit("m").Meaning("how far the car drives from its starting place before it freezes");
+    t.Custom("startDelay", &Car::ReadStartDelay).Unit("s").Meaning("[shortest, longest] wait before each drive, 0 <= shortest <= longest; keep the shortest above 4");
     t.Writes("startDelay", &Car::startDelay);
-    t.Field("wheelsRotationCoeff", &Car::wheelsRotationCoeff).Doc("degrees per fixed step per unit of speed", "how fast the wheels spin");
+    t.Field("wheelsRotationCoeff", &Car::wheelsRotationCoeff).Unit("degrees per step per m/s").Meaning("how fast the wheels spin");
   }
 
  private:

@@ -42,7 +42,7 @@ void GetUpBlender::Awake() {
   for (HumanBone bone : {HumanBone::Hips, HumanBone::Head, HumanBone::LeftFoot, HumanBone::RightFoot,
                          HumanBone::LeftToes, HumanBone::RightToes}) {
     if (!Bone(bone)) {
-      engine::Log::Warning("GET-UP BLENDER NEEDS A HUMANOID RIG WITH HIPS, HEAD, FEET AND TOES!");
+      engine::Log::Warning("GET-UP BLENDER ON " + gameObject().name() + " NEEDS A HUMANOID RIG WITH HIPS, HEAD, FEET AND TOES!");
       break;
     }
   }

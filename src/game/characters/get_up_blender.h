@@ -19,6 +19,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigidbody.h"
+#include "game/core/collision_layers.h"
 
 class GetUpBlender : public engine::Component {
  public:
@@ -51,9 +52,7 @@ class GetUpBlender : public engine::Component {
   glm::vec3 ragdolledFeetPosition{0.0f};  // midpoint of the toes
   std::vector<BodyPart> bodyParts;        // every transform of the character, the root first
   std::array<engine::RaycastHit, 5> raycastGroundResults{};
-  // Ground, the bed (a victim may land on the dropped bed), the blending probe's floor and ice.
-  static constexpr int raycastFloorMask = engine::LayerMask::Of(8) | engine::LayerMask::Of(9) |
-                                          engine::LayerMask::Of(12) | engine::LayerMask::Of(13);
+  static constexpr int raycastFloorMask = CollisionLayers::FloorMask;
 
   const std::vector<engine::Ref<engine::Rigidbody>>& rigidbodies() const { return rigidbodies_; }
 
@@ -66,8 +65,10 @@ class GetUpBlender : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("ragdollToAnimationBlendTime", &GetUpBlender::ragdollToAnimationBlendTime);
-    t.Field("withGetUpAnimation", &GetUpBlender::withGetUpAnimation);
+    t.Field("ragdollToAnimationBlendTime", &GetUpBlender::ragdollToAnimationBlendTime)
+        .Unit("s").Meaning("how long the fade from the ragdoll's pose into the animation lasts");
+    t.Field("withGetUpAnimation", &GetUpBlender::withGetUpAnimation)
+        .Meaning("true: the character plays a get-up animation from its back or belly");
   }
 
  private:

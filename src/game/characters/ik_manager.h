@@ -47,12 +47,18 @@ class IKManager : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("leftHandTargetTransform", &IKManager::leftHandTargetTransform);
-    t.Field("rightHandTargetTransform", &IKManager::rightHandTargetTransform);
-    t.Field("leftLegTargetTransform", &IKManager::leftLegTargetTransform);
-    t.Field("rightLegTargetTransform", &IKManager::rightLegTargetTransform);
-    t.Field("leftLegPath", &IKManager::leftLegPath);
-    t.Field("rightLegPath", &IKManager::rightLegPath);
+    t.Field("leftHandTargetTransform", &IKManager::leftHandTargetTransform)
+        .Meaning("where the left hand reaches (the bed's handle)");
+    t.Field("rightHandTargetTransform", &IKManager::rightHandTargetTransform)
+        .Meaning("where the right hand reaches (the bed's handle)");
+    t.Field("leftLegTargetTransform", &IKManager::leftLegTargetTransform)
+        .Meaning("the left foot's target in normal walking");
+    t.Field("rightLegTargetTransform", &IKManager::rightLegTargetTransform)
+        .Meaning("the right foot's target in normal walking");
+    t.Field("leftLegPath", &IKManager::leftLegPath)
+        .Meaning("the path the left foot follows in a step over an obstacle");
+    t.Field("rightLegPath", &IKManager::rightLegPath)
+        .Meaning("the path the right foot follows in a step over an obstacle");
   }
 
  private:

@@ -25,6 +25,7 @@
 #include "engine/sequence/sequence.h"
 #include "engine/tween/tween.h"
 #include "game/characters/get_up_blender.h"
+#include "game/core/collision_layers.h"
 
 class IKManager;
 class ActiveRagdollBehaviour;
@@ -58,8 +59,8 @@ class Player : public engine::Component {
   // Hit buffers of the ice and obstacle probes, made once with the carrier.
   std::array<engine::RaycastHit, 5> raycastResults{};
   std::array<engine::Collider*, 5> raycastColliders{};
-  static constexpr int raycastPropsMask = engine::LayerMask::Of(11);  // obstacles
-  static constexpr int raycastIceMask = engine::LayerMask::Of(13);    // ice
+  static constexpr int raycastPropsMask = CollisionLayers::ObstaclesMask;
+  static constexpr int raycastIceMask = CollisionLayers::IceMask;
   engine::Tween stabilazerDragTween;
   UpLegType currentUpLegType = UpLegType::Left;
   engine::SequenceHandle stabilazerExtraMoving;
@@ -105,16 +106,23 @@ class Player : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("ragdollCharAnimator", &Player::ragdollCharAnimator);
-    t.Field("bedShakeAnimator", &Player::bedShakeAnimator);
-    t.Field("collidersToTriggers", &Player::collidersToTriggers);
-    t.Field("ragdollHips", &Player::ragdollHips);
-    t.Field("ragdollRoot", &Player::ragdollRoot);
-    t.Field("ragdollBlender", &Player::ragdollBlender);
-    t.Field("stabilazer", &Player::stabilazer);
-    t.Field("stabilazerJoint", &Player::stabilazerJoint);
-    t.Field("raycastBoxOffset", &Player::raycastBoxOffset);
-    t.Custom("raycastBoxSize", &Player::ReadRaycastBoxSize);
+    t.Field("ragdollCharAnimator", &Player::ragdollCharAnimator)
+        .Meaning("the animator of the carrier's ragdoll character");
+    t.Field("bedShakeAnimator", &Player::bedShakeAnimator).Meaning("the animator that swings the bed at the finish");
+    t.Field("collidersToTriggers", &Player::collidersToTriggers)
+        .Meaning("colliders that become triggers once the team stops at the finish, so the bed swings free");
+    t.Field("ragdollHips", &Player::ragdollHips)
+        .Meaning("the ragdoll's hips bone: where the ice and obstacle probes start");
+    t.Field("ragdollRoot", &Player::ragdollRoot).Meaning("the root of the carrier's ragdoll");
+    t.Field("ragdollBlender", &Player::ragdollBlender).Meaning("the blender that stands the ragdoll up again");
+    t.Field("stabilazer", &Player::stabilazer)
+        .Meaning("the body that holds the carrier upright and carries it forward");
+    t.Field("stabilazerJoint", &Player::stabilazerJoint)
+        .Meaning("the joint that ties the carrier to its stabiliser; a car hit breaks it");
+    t.Field("raycastBoxOffset", &Player::raycastBoxOffset)
+        .Unit("m").Meaning("the obstacle probe box's centre, from the hips");
+    t.Custom("raycastBoxSize", &Player::ReadRaycastBoxSize)
+        .Unit("m").Meaning("the obstacle probe box's half size along the world's x, y and z");
     t.Writes("raycastBoxSize", &Player::raycastBoxSize);
   }
 

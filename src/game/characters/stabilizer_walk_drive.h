@@ -40,21 +40,17 @@ class StabilizerWalkDrive : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("walkAnimator", &StabilizerWalkDrive::walkAnimator);
-    t.Field("walkState", &StabilizerWalkDrive::walkState);
-    t.Field("speedParameter", &StabilizerWalkDrive::speedParameter);
-    t.Custom("groundSpeed", [](StabilizerWalkDrive& d, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, d.groundSpeed, 0.0f, true, "a ground speed of 0 or more", ctx);
-    });
-    t.Custom("acceleration", [](StabilizerWalkDrive& d, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, d.acceleration, 0.0f, true, "an acceleration of 0 or more", ctx);
-    });
-    t.Custom("friction", [](StabilizerWalkDrive& d, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, d.friction, 0.0f, true, "a friction of 0 or more", ctx);
-    });
-    t.Writes("groundSpeed", &StabilizerWalkDrive::groundSpeed);
-    t.Writes("acceleration", &StabilizerWalkDrive::acceleration);
-    t.Writes("friction", &StabilizerWalkDrive::friction);
+    t.Field("walkAnimator", &StabilizerWalkDrive::walkAnimator)
+        .Meaning("the animated copy's animator, whose walk sets the pace");
+    t.Field("walkState", &StabilizerWalkDrive::walkState).Meaning("the animator state that walks");
+    t.Field("speedParameter", &StabilizerWalkDrive::speedParameter)
+        .Meaning("the animator parameter that sets the walk's playback speed");
+    t.Field("groundSpeed", &StabilizerWalkDrive::groundSpeed).AtLeast(0)
+        .Unit("m/s").Meaning("how fast the planted foot moves at a walk speed of 1");
+    t.Field("acceleration", &StabilizerWalkDrive::acceleration).AtLeast(0)
+        .Unit("m/s²").Meaning("how fast the carrier speeds up towards the walk's pace");
+    t.Field("friction", &StabilizerWalkDrive::friction).AtLeast(0)
+        .Unit("m/s²").Meaning("how fast the carrier slows down when the walk asks for less");
   }
 
  private:

@@ -12,7 +12,8 @@ using engine::ConfigurableJointMotion;
 
 void Stratcher::Awake() {
   _rigidbody = gameObject().GetComponent<engine::Rigidbody>();
-  if (handJoints.size() != handRigies.size()) engine::Log::Warning("BED HAND JOINTS AND HAND BODIES DO NOT PAIR UP!");
+  if (handJoints.size() != handRigies.size()) engine::Log::Warning("BED " + gameObject().name() + ": " + std::to_string(handJoints.size()) + " HAND JOINTS AND " +
+                         std::to_string(handRigies.size()) + " HAND BODIES DO NOT PAIR UP!");
   // Linked to the bed so that a bed destroyed within the delay is not touched afterwards.
   engine::Tweens::DelayedCall(0.2f, [this] { InitJoints(); }, engine::TweenStep::Fixed).SetLink(gameObject());
   for (std::size_t i = 0; i < handRigies.size() && i < handJoints.size(); ++i) {

@@ -48,9 +48,12 @@ class Stratcher : public engine::Component, public IWaterable {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("colliders", &Stratcher::colliders);
-    t.Field("handJoints", &Stratcher::handJoints);
-    t.Field("handRigies", &Stratcher::handRigies);
+    t.Field("colliders", &Stratcher::colliders)
+        .Meaning("the bed's colliders, switched on when the carriers' hands hold it");
+    t.Field("handJoints", &Stratcher::handJoints)
+        .Meaning("the joints that tie the bed to the carriers' hands, one a hand");
+    t.Field("handRigies", &Stratcher::handRigies)
+        .Meaning("the hand bodies the joints hold, in the same order as handJoints");
   }
 
  private:

@@ -6,10 +6,11 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/content/json_asset.h"
 #include "engine/core/log.h"
-#include "game/core/game_manager.h"
+#include "game/core/game_context.h"
 
 AudioManager* AudioManager::Active() {
-  return GameManager::Instance ? GameManager::Instance->audioManager() : nullptr;
+  GameContext* context = GameContext::Current();
+  return context ? context->audio.get() : nullptr;
 }
 
 void AudioManager::Play(const engine::AssetRef<engine::AudioClip>& clip, float volume, float pitch) const {

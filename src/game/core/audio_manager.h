@@ -24,7 +24,7 @@ class AudioManager {
   // Content path of the game-over sound; empty when there is none. Content naming a file that
   // does not exist is an error at load.
   std::string gameOver;
-  // The effects (WAV files made by scripts/make_sounds.py); each may be unset.
+  // The effects (Ogg Vorbis files made by scripts/make_sounds.py); each may be unset.
   engine::AssetRef<engine::AudioClip> buttonPress;
   engine::AssetRef<engine::AudioClip> step;
   engine::AssetRef<engine::AudioClip> carPass;
@@ -74,23 +74,23 @@ class AudioManager {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("SoundsON", &AudioManager::SoundsON);
-    t.Custom("gameOver", &AudioManager::ReadGameOver);
-    t.Field("buttonPress", &AudioManager::buttonPress);
-    t.Field("step", &AudioManager::step);
-    t.Field("carPass", &AudioManager::carPass);
-    t.Field("carHit", &AudioManager::carHit);
-    t.Field("splash", &AudioManager::splash);
-    t.Field("coins", &AudioManager::coins);
-    t.Field("laugh", &AudioManager::laugh);
-    t.Field("fright", &AudioManager::fright);
-    t.Field("levelWon", &AudioManager::levelWon);
-    t.Field("levelLost", &AudioManager::levelLost);
-    t.Field("whoosh", &AudioManager::whoosh);
-    t.Field("gaugeTick", &AudioManager::gaugeTick);
-    t.Field("snore", &AudioManager::snore);
-    t.Field("music", &AudioManager::music);
-    t.Field("ambience", &AudioManager::ambience);
+    t.Field("SoundsON", &AudioManager::SoundsON).Meaning("whether sounds play; the player's save sets it at start");
+    t.Custom("gameOver", &AudioManager::ReadGameOver).Meaning("the game-over sound; may be empty");
+    t.Field("buttonPress", &AudioManager::buttonPress).Meaning("the sound of a button press; may be empty");
+    t.Field("step", &AudioManager::step).Meaning("the sound of a carrier's step; may be empty");
+    t.Field("carPass", &AudioManager::carPass).Meaning("the sound of a car passing; may be empty");
+    t.Field("carHit", &AudioManager::carHit).Meaning("the sound of a car hitting a carrier; may be empty");
+    t.Field("splash", &AudioManager::splash).Meaning("the sound of the victim landing in water; may be empty");
+    t.Field("coins", &AudioManager::coins).Meaning("the sound of the reward counting up; may be empty");
+    t.Field("laugh", &AudioManager::laugh).Meaning("the spectators' laugh; may be empty");
+    t.Field("fright", &AudioManager::fright).Meaning("the spectators' fright at the angry victim; may be empty");
+    t.Field("levelWon", &AudioManager::levelWon).Meaning("the sound of a won level; may be empty");
+    t.Field("levelLost", &AudioManager::levelLost).Meaning("the sound of a lost level; may be empty");
+    t.Field("whoosh", &AudioManager::whoosh).Meaning("the sound of the throw; may be empty");
+    t.Field("gaugeTick", &AudioManager::gaugeTick).Meaning("the sound of a gauge tap; may be empty");
+    t.Field("snore", &AudioManager::snore).Meaning("the sleeping victim's snore; may be empty");
+    t.Field("music", &AudioManager::music).Meaning("the music, looped");
+    t.Field("ambience", &AudioManager::ambience).Meaning("the background ambience, looped");
   }
 
  private:

@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/content/check_content.h"
 #include "engine/content/template.h"
 #include "engine/physics/collider.h"
+#include "engine/runtime/check_content.h"
 #include "game/characters/car.h"
 #include "game/characters/player.h"
 #include "game/characters/stratcher.h"

@@ -3,8 +3,12 @@
 #include <numeric>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/content/registry.h"
+#include "engine/content/content_error.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/analytics.h"
@@ -16,6 +20,7 @@
 #include "game/core/saturating.h"
 #include "game/core/save_system.h"
 #include "game/effects/particles_pool_system.h"
+#include "game/level/level_generator.h"
 #include "game/level/level_logic.h"
 #include "game/ui/level_reward.h"
 #include "game/ui/ui_manager.h"
@@ -33,10 +38,13 @@ std::shared_ptr<PlayerSavesData> GameManager::GetPlayerSaves(SavesDebug* _savesD
 }
 
 void GameManager::Awake() {
+  context_.Install(gameObject().scene());
+  context_.gameManager = this;
+  context_.AdoptSurvivors(gameObject().scene());
+  context_.audio = audioManagerData.shared();
   if (!gameplaySettings) {
     // Content cannot leave the settings out (the field is required); a manager made in code can.
-    Instance = this;
-    engine::Log::Warning("GAMEPLAY SETTINGS ARE MISSING!");
+    engine::Log::Warning("GAMEPLAY SETTINGS ARE MISSING ON " + gameObject().name() + "!");
     return;
   }
   InitializeOtherSettings();
@@ -50,9 +58,8 @@ void GameManager::Start() {
 }
 
 void GameManager::InitializeOtherSettings() {
-  playerSavesData = GetPlayerSaves(savesDebug.get());
-  Instance = this;
-  GameplaySettings::Instance = gameplaySettings.shared();
+  context_.saves = GetPlayerSaves(savesDebug.get());
+  context_.settings = gameplaySettings.shared();
   if (audioManagerData) audioManagerData->SoundsON = playerSavesData->AudioOn;
   if (audioManagerData) audioManagerData->MusicON = !playerSavesData->MusicOff;
   if (engine::GameObject* cameraObject = gameObject().scene().FindWithTag("MainCamera"))
@@ -95,11 +102,12 @@ bool GameManager::ChooseAndGenerateLevel() {
 
   currentLevelProperties_.Type = LoadedLevelProperties::LevelType::Standard;
   currentLevelProperties_.Randomly_Selected = saves.Get_Level_From_Random_List;
-  auto* list = saves.Get_Level_From_Random_List ? &settings.GetRandomLevelsList() : &settings.GetMainLevelsList();
+  auto* list = saves.Get_Level_From_Random_List ? &RandomLevels() : &settings.GetMainLevelsList();
   if (list->empty()) {
     // An empty list cannot give a level; the other standard list still can.
-    engine::Log::Warning(saves.Get_Level_From_Random_List ? "RANDOM LEVELS LIST IS EMPTY!" : "MAIN LEVELS LIST IS EMPTY!");
-    list = saves.Get_Level_From_Random_List ? &settings.GetMainLevelsList() : &settings.GetRandomLevelsList();
+    engine::Log::Warning(std::string(saves.Get_Level_From_Random_List ? "RANDOM" : "MAIN") + " LEVELS LIST IS EMPTY IN " +
+                         gameplaySettings.path() + "!");
+    list = saves.Get_Level_From_Random_List ? &settings.GetMainLevelsList() : &RandomLevels();
   }
   if (list->empty()) {
     engine::Log::Warning("NO LEVELS TO PLAY!");
@@ -121,6 +129,7 @@ bool GameManager::GenerateLevel(engine::AssetRef<engine::Template> levelPrefab) 
     engine::Log::Warning("LEVEL COULD NOT BE CREATED AND WAS DROPPED!");
     engine::Log::Warning(e.what());
     GameplaySettings::Instance->DropLevel(*levelPrefab);
+    std::erase_if(generatedLevels_, [&](const GameplaySettings::LevelRef& l) { return l.get() == levelPrefab.get(); });
     return false;
   }
   engine::GameObject& level = *created;
@@ -139,7 +148,7 @@ bool GameManager::GenerateLevel(engine::AssetRef<engine::Template> levelPrefab) 
 void GameManager::InitializeUIManager() {
   if (!UIManager::Instance && uiManagerPrefab) {
     engine::GameObject& ui = engine::Instantiate(*uiManagerPrefab);
-    UIManager::Instance = ui.GetComponent<UIManager>();
+    context_.ui = ui.GetComponent<UIManager>();
   }
   if (!UIManager::Instance) {
     engine::Log::Warning("UI MANAGER WAS NOT CREATED!");
@@ -161,8 +170,13 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
     else UIManager::Instance->SaveEarnedCurrency();
   }
   if (audioManagerData) audioManagerData->PlayLevelEnd(win);
-  engine::Analytics::GameFinished(win, 0, std::to_string(currentLevelProperties_.currentLevelNumber));
-  if (!playerSavesData || !GameplaySettings::Instance) return;  // a manager that never started a level
+  // The analytics line follows the save: a game killed between the two never reports a level
+  // whose outcome the save does not hold.
+  const std::string levelNumber = std::to_string(currentLevelProperties_.currentLevelNumber);
+  if (!playerSavesData || !GameplaySettings::Instance) {  // a manager that never started a level
+    engine::Analytics::GameFinished(win, 0, levelNumber);
+    return;
+  }
 
   PlayerSavesData& saves = *playerSavesData;
   if (currentLevelProperties_.Type == LoadedLevelProperties::LevelType::Bonus) {
@@ -180,6 +194,9 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
       saves.Current_Level_Index += 1;
       saves.Get_Level_From_Random_List = false;
     } else {
+      // The player's own generated levels join the random list from the first random level on.
+      if (saves.Random_Levels_Seed == 0 && !GameplaySettings::Instance->generatedRandomLevels.empty())
+        saves.Random_Levels_Seed = 1 + int(engine::Random::NextSeed() % 0x7ffffffeu);
       saves.Current_Level_Index = GetRandomLevelIndex();
       saves.Get_Level_From_Random_List = true;
     }
@@ -188,10 +205,43 @@ void GameManager::PlayerFinishedLevel(bool win, bool showFinishUI) {
     saves.Failed_Levels_Count = SaturatingAdd(saves.Failed_Levels_Count, 1);
   }
   SavePlayer();
+  engine::Analytics::GameFinished(win, 0, levelNumber);
+}
+
+GameplaySettings::LevelList& GameManager::RandomLevels() {
+  GameplaySettings& settings = *GameplaySettings::Instance;
+  randomLevels_ = settings.GetRandomLevelsList();
+  const int seed = playerSavesData->Random_Levels_Seed;
+  if (seed == 0 || !settings.randomLevelsGenerator) return randomLevels_;
+  if (seed != generatedLevelsSeed_) MakeGeneratedLevels(settings, seed);
+  randomLevels_.insert(randomLevels_.end(), generatedLevels_.begin(), generatedLevels_.end());
+  return randomLevels_;
+}
+
+void GameManager::MakeGeneratedLevels(const GameplaySettings& settings, int seed) {
+  generatedLevels_.clear();
+  generatedLevelsSeed_ = seed;
+  for (std::size_t i = 0; i < settings.generatedRandomLevels.size(); ++i) {
+    // Each entry its own seed, so a longer list keeps the levels a shorter one gave.
+    const unsigned levelSeed = unsigned(seed) + 7919u * unsigned(i);
+    const std::string source = fmt::format("generated level {} (difficulty {}, seed {})", i + 1,
+                                           settings.generatedRandomLevels[i], levelSeed);
+    std::vector<engine::ContentError> errors;
+    engine::ReadContext ctx(errors, source);
+    auto level = engine::Template::FromJson(
+        engine::json::parse(::GenerateLevel(*settings.randomLevelsGenerator, levelSeed, settings.generatedRandomLevels[i], 0).dump()),
+        source, ctx);
+    if (!level || !errors.empty()) {
+      engine::Log::Warning("GENERATED LEVEL WAS NOT MADE AND WAS DROPPED: " + source + "!");
+      for (const auto& e : errors) engine::Log::Warning(e.Message());
+      continue;
+    }
+    generatedLevels_.push_back(GameplaySettings::LevelRef(engine::AssetRef<engine::Template>(source, level)));
+  }
 }
 
 int GameManager::GetRandomLevelIndex() {
-  const auto& randomList = GameplaySettings::Instance->GetRandomLevelsList();
+  const auto& randomList = RandomLevels();
   std::vector<int> candidates(randomList.size());
   std::iota(candidates.begin(), candidates.end(), 0);
   const std::string& previous = playerSavesData->Previous_Standard_Level_Name;

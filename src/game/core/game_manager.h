@@ -1,9 +1,10 @@
 #pragma once
 // Starts every level of the one game scene. The scene is loaded again for each level, so each
-// level begins with a fresh manager: at creation it loads the saves, publishes itself and the
-// settings, makes sure the particle pool and the UI exist, chooses and creates the level, applies
-// the colour preset and saves; at start it reports the level start to analytics. It records the
-// outcome of the level through PlayerFinishedLevel.
+// level begins with a fresh manager and a fresh game context, which the manager owns (what the
+// scene's managers publish goes into it and goes with it): at creation it loads the saves,
+// publishes itself and the settings, makes sure the particle pool and the UI exist, chooses and
+// creates the level, applies the colour preset and saves; at start it reports the level start to
+// analytics. It records the outcome of the level through PlayerFinishedLevel.
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/hash.h"
 #include "engine/core/object.h"
 #include "game/core/audio_manager.h"
+#include "game/core/game_context.h"
 #include "game/core/gameplay_settings.h"
 #include "game/core/loaded_level_properties.h"
 #include "game/core/player_saves_data.h"
@@ -51,10 +53,10 @@ class GameManager : public engine::Component {
   static constexpr std::int32_t HASH_MAT_MainTex = engine::PropertyId("_MainTex");
 
   // The manager of the current scene.
-  static inline engine::Ref<GameManager> Instance;
+  static constexpr ContextSlot<&GameContext::gameManager> Instance{};
   // The player's record; read again from the save file at every level start. Shared with the
   // debug asset when one is set, so edits on either side are seen by both.
-  static inline std::shared_ptr<PlayerSavesData> playerSavesData;
+  static constexpr ContextSlot<&GameContext::saves> playerSavesData{};
 
   // The shared world materials the colour preset recolours.
   std::vector<engine::AssetRef<engine::Material>> worldMaterials;
@@ -65,8 +67,6 @@ class GameManager : public engine::Component {
 
   const LoadedLevelProperties& currentLevelProperties() const { return currentLevelProperties_; }
   int currentColorPresetIndex() const { return currentColorPresetIndex_; }
-  // The sound settings of this scene (AudioManager::Active() reaches them from anywhere).
-  AudioManager* audioManager() const { return audioManagerData.get(); }
 
   static void SavePlayer();
   static std::shared_ptr<PlayerSavesData> GetPlayerSaves(SavesDebug* _savesDebug);
@@ -79,16 +79,22 @@ class GameManager : public engine::Component {
   void Awake() override;
   void Start() override;
 
+  // This scene's context (the manager owns it).
+  GameContext& context() { return context_; }
+
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("uiManagerPrefab", &GameManager::uiManagerPrefab);
-    t.Field("gameplaySettings", &GameManager::gameplaySettings).Required();
-    t.Field("savesDebug", &GameManager::savesDebug);
-    t.Field("audioManagerData", &GameManager::audioManagerData);
-    t.Field("konfetiFX", &GameManager::konfetiFX);
-    t.Field("worldMaterials", &GameManager::worldMaterials);
-    t.Field("grayIcon", &GameManager::grayIcon);
-    t.Field("greenIcon", &GameManager::greenIcon);
+    t.Field("uiManagerPrefab", &GameManager::uiManagerPrefab).Meaning("the UI template the game creates at start");
+    t.Field("gameplaySettings", &GameManager::gameplaySettings).Required()
+        .Meaning("the gameplay settings asset: tuning, colour presets and the level lists");
+    t.Field("savesDebug", &GameManager::savesDebug)
+        .Meaning("a debug save that replaces the player's save while testing; none in a player's game");
+    t.Field("audioManagerData", &GameManager::audioManagerData).Meaning("the sounds asset of the game");
+    t.Field("konfetiFX", &GameManager::konfetiFX).Meaning("the confetti object shown when a level is won");
+    t.Field("worldMaterials", &GameManager::worldMaterials)
+        .Meaning("the shared world materials a colour preset recolours");
+    t.Field("grayIcon", &GameManager::grayIcon).Meaning("the icon of a colour preset that is not active");
+    t.Field("greenIcon", &GameManager::greenIcon).Meaning("the icon of the active colour preset");
   }
 
  private:
@@ -103,6 +109,10 @@ class GameManager : public engine::Component {
   void InitializeUIManager();
   bool GenerateLevel(engine::AssetRef<engine::Template> levelPrefab);
   int GetRandomLevelIndex();
+  // The random list as this player plays it: the shipped random levels, then the levels generated
+  // from the save's seed (made once for a seed).
+  GameplaySettings::LevelList& RandomLevels();
+  void MakeGeneratedLevels(const GameplaySettings& settings, int seed);
   void SetSceneColors(bool bonusLevel, bool randomLevel, bool random, int colorSchemeIndex);
   void CreateKonfetiFX();
 
@@ -115,4 +125,8 @@ class GameManager : public engine::Component {
 
   LoadedLevelProperties currentLevelProperties_;
   int currentColorPresetIndex_ = 0;
+  GameplaySettings::LevelList randomLevels_;     // the last answer of RandomLevels()
+  GameplaySettings::LevelList generatedLevels_;  // made from generatedLevelsSeed_ (0: none made)
+  int generatedLevelsSeed_ = 0;
+  GameContext context_;
 };

@@ -61,6 +61,16 @@ void GameplaySettings::OnLoaded(engine::ReadContext& ctx) {
   CheckLevels(BonusLevelsList, "BonusLevelsList", ctx);
   CheckLevels(MainLevelsList, "MainLevelsList", ctx);
   CheckLevels(RandomLevelsList, "RandomLevelsList", ctx);
+  // Each generated level names a band the generator has; without a generator there is none.
+  const int bands = randomLevelsGenerator ? int(randomLevelsGenerator->difficulties.size()) : 0;
+  auto scope = ctx.At("generatedRandomLevels");
+  for (std::size_t i = 0; i < generatedRandomLevels.size(); ++i) {
+    if (generatedRandomLevels[i] >= 1 && generatedRandomLevels[i] <= bands) continue;
+    auto entry = ctx.At(i);
+    ctx.ErrorText(bands ? "a difficulty band from 1 to " + std::to_string(bands) + " of randomLevelsGenerator"
+                        : "no generated levels without a randomLevelsGenerator",
+                  std::to_string(generatedRandomLevels[i]));
+  }
 }
 
 void GameplaySettings::DropLevel(const engine::Template& level) {
@@ -88,3 +98,4 @@ bool GameplaySettings::ReadSpeedMinMax(GameplaySettings& settings, const engine:
   settings.speedMinMax = range;
   return true;
 }
+

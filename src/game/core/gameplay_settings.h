@@ -14,8 +14,10 @@
 #include "engine/content/template.h"
 #include "engine/core/curve.h"
 #include "engine/physics/physics_types.h"
-#include "game/debug/debug_level_so.h"
+#include "game/core/game_context.h"
 #include "game/core/scene_colors.h"
+#include "game/debug/debug_level_so.h"
+#include "game/level/level_generator_settings.h"
 
 class GameplaySettings {
  public:
@@ -50,9 +52,9 @@ class GameplaySettings {
   // Entries may be empty (null in the content); the getters below drop them.
   using LevelList = std::vector<LevelRef>;
 
-  // The settings of the running game. The game manager publishes its asset here when a level
-  // starts; everything else reads the settings through it.
-  static inline std::shared_ptr<GameplaySettings> Instance;
+  // The settings of the running game: the asset the scene's game manager published in its
+  // context when the level started; everything else reads the settings through it.
+  static constexpr ContextSlot<&GameContext::settings> Instance{};
 
   ControlType controlType = ControlType::TapHold;
   // Whether a short tap is a single step (read at every use: the debug panel may switch it).
@@ -86,6 +88,10 @@ class GameplaySettings {
   LevelList BonusLevelsList;
   LevelList MainLevelsList;
   LevelList RandomLevelsList;
+  // Levels drawn from the save's own seed and played among the random list's: one for each entry,
+  // the entry naming its difficulty band of the generator. Empty (or no generator): none.
+  engine::AssetRef<LevelGeneratorSettings> randomLevelsGenerator;
+  std::vector<int> generatedRandomLevels;
 
   // The effects the particle pool fills at start: the water splash, ten of them. The entry is
   // there even without a splash template; the pool skips empty ones.
@@ -105,45 +111,51 @@ class GameplaySettings {
   void DropLevel(const engine::Template& level);
   // [lowest, highest] with 0 < lowest <= highest: a speed range the walk can keep.
   static bool ReadSpeedMinMax(GameplaySettings& settings, const engine::json& j, engine::ReadContext& ctx);
+  // Far above any throw a level needs (the shipped scales are 2 and 3), and low enough that the
+  // thrown bodies' speeds stay finite in Bullet.
+  static constexpr float kMaxThrowVelocityScale = 1000.0f;
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("controlType", &GameplaySettings::controlType).Doc("", "TapHold: hold to walk; TapHold_Plus_SingleTap: a short tap is also one step");
-    t.Field("singleTapDelay", &GameplaySettings::singleTapDelay).Doc("seconds", "a press shorter than this is a tap (one step) in the single-tap scheme");
-    t.Field("ragdollStepForce", &GameplaySettings::ragdollStepForce).Range(-10000, 10000).Doc("units per second", "the push of a carrier's legs over an obstacle in one step");
-    t.Field("ragdollStepTime", &GameplaySettings::ragdollStepTime).Doc("seconds", "how long one step lasts");
-    t.Field("speedIncrease", &GameplaySettings::speedIncrease).Doc("speed units per second", "how fast the walk speeds up while the button is held");
-    t.Field("speedDecrease", &GameplaySettings::speedDecrease).Doc("speed units per second", "how fast the walk slows down once the button is released");
+    t.Field("controlType", &GameplaySettings::controlType).Meaning("TapHold: hold to walk; TapHold_Plus_SingleTap: a short tap is also one step");
+    t.Field("singleTapDelay", &GameplaySettings::singleTapDelay).Unit("s").Meaning("a press shorter than this is a tap (one step) in the single-tap scheme");
+    t.Field("ragdollStepForce", &GameplaySettings::ragdollStepForce).Range(-10000, 10000).Unit("m/s").Meaning("the push of a carrier's legs over an obstacle in one step");
+    t.Field("ragdollStepTime", &GameplaySettings::ragdollStepTime).Unit("s").Meaning("how long one step lasts");
+    t.Field("speedIncrease", &GameplaySettings::speedIncrease).Unit("×/s").Meaning("how fast the walk speeds up while the button is held");
+    t.Field("speedDecrease", &GameplaySettings::speedDecrease).Unit("×/s").Meaning("how fast the walk slows down once the button is released");
     t.Custom("speedMinMax", &GameplaySettings::ReadSpeedMinMax);
-    t.Writes("speedMinMax", &GameplaySettings::speedMinMax).Doc("speed units", "[lowest, highest] walk speed, 0 < lowest <= highest; the walk stops at the lowest");
-    t.Field("walkAnimationCurve", &GameplaySettings::walkAnimationCurve).Doc("", "an obstacle's top height -> the walk animation's blend target");
-    // A throw scale of 0 or less throws nothing, or backwards: never what a designer means.
-    t.Custom("victimRagdollThrowVelocityScale", [](GameplaySettings& g, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, g.victimRagdollThrowVelocityScale, 0.0f, false, "a scale above 0", ctx);
-    });
-    t.Writes("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale).Doc("", "the victim's throw velocity per unit of gauge; above 0");
-    t.Custom("bedThrowVelocityScale", [](GameplaySettings& g, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, g.bedThrowVelocityScale, 0.0f, false, "a scale above 0", ctx);
-    });
-    t.Writes("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale).Doc("", "the bed's swing velocity per unit of gauge; above 0");
-    t.Field("legsStepHeight", &GameplaySettings::legsStepHeight).Doc("units", "how high a foot lifts in a step");
-    t.Field("finishShkalaTime", &GameplaySettings::finishShkalaTime).Doc("seconds", "how long the finish gauge runs");
-    t.Field("finishShkalaDecreaseSpeed", &GameplaySettings::finishShkalaDecreaseSpeed).Doc("fraction per second", "how fast the gauge falls between taps");
-    t.Field("finishShkalaIncreaseSpeed", &GameplaySettings::finishShkalaIncreaseSpeed).Doc("fraction per second", "how fast the gauge rises after a tap");
-    t.Field("finishShkalaIncreaseTime", &GameplaySettings::finishShkalaIncreaseTime).Doc("seconds", "how long one tap keeps raising the gauge");
-    t.Field("cameraOffset", &GameplaySettings::cameraOffset).Doc("units", "the camera's place behind the bed while walking");
-    t.Field("cameraSpeed", &GameplaySettings::cameraSpeed).Doc("per second", "how fast the camera follows");
-    t.Field("finishCameraOffset", &GameplaySettings::finishCameraOffset).Doc("units", "the camera's place at the finish");
-    t.Field("finishCameraRotation", &GameplaySettings::finishCameraRotation).Doc("degrees", "the camera's world Euler angles at the finish");
-    t.Field("waterSplashFX", &GameplaySettings::waterSplashFX).Doc("", "the particle effect of a splash (a template); may be empty");
-    t.Field("carHitDustFX", &GameplaySettings::carHitDustFX).Doc("", "the particle effect of a car hit's dust (a template); may be empty");
-    t.Field("footDustFX", &GameplaySettings::footDustFX).Doc("", "the particle effect of the dust at a running foot (a template); may be empty");
-    t.Field("sceneColors", &GameplaySettings::sceneColors).Doc("", "the colour presets (fog and world colours) a level's colorSchemeIndex picks from");
-    t.Field("debugLevel", &GameplaySettings::debugLevel).Doc("", "the debug panel's level asset");
-    t.Field("bonusLevelEvery", &GameplaySettings::bonusLevelEvery).Doc("levels", "a bonus level after this many won standard levels; 0 or less: none");
-    t.Field("BonusLevelsList", &GameplaySettings::BonusLevelsList).Doc("", "the bonus levels, played in order, then at random");
-    t.Field("MainLevelsList", &GameplaySettings::MainLevelsList).Doc("", "the main levels, played in order");
-    t.Field("RandomLevelsList", &GameplaySettings::RandomLevelsList).Doc("", "the levels played at random once the main list is done");
+    t.Writes("speedMinMax", &GameplaySettings::speedMinMax).Unit("×").Meaning("[lowest, highest] walk speed, 0 < lowest <= highest; the walk stops at the lowest");
+    t.Field("walkAnimationCurve", &GameplaySettings::walkAnimationCurve).Meaning("an obstacle's top height (m) to the walk animation's high-step blend (0 to 1)");
+    // A throw scale of 0 or less throws nothing, or backwards: never what a designer means; one
+    // far above the shipped 2 and 3 flings bodies at speeds that fill Bullet with NaN.
+    t.Field("victimRagdollThrowVelocityScale", &GameplaySettings::victimRagdollThrowVelocityScale).Above(0)
+        .AtMost(kMaxThrowVelocityScale).Unit("×")
+        .Meaning("multiplies the sideways speed of the victim's bodies at the throw");
+    t.Field("bedThrowVelocityScale", &GameplaySettings::bedThrowVelocityScale).Above(0).AtMost(kMaxThrowVelocityScale)
+        .Unit("×")
+        .Meaning("multiplies the bed's sideways speed at the throw");
+    t.Field("legsStepHeight", &GameplaySettings::legsStepHeight).Unit("m").Meaning("how high a foot lifts in a step");
+    t.Field("finishShkalaTime", &GameplaySettings::finishShkalaTime).Unit("s").Meaning("how long the finish gauge runs");
+    t.Field("finishShkalaDecreaseSpeed", &GameplaySettings::finishShkalaDecreaseSpeed).Unit("1/s").Meaning("how fast the gauge falls between taps");
+    t.Field("finishShkalaIncreaseSpeed", &GameplaySettings::finishShkalaIncreaseSpeed).Unit("1/s").Meaning("how fast the gauge rises after a tap");
+    t.Field("finishShkalaIncreaseTime", &GameplaySettings::finishShkalaIncreaseTime).Unit("s").Meaning("how long one tap keeps raising the gauge");
+    t.Field("cameraOffset", &GameplaySettings::cameraOffset).Unit("m").Meaning("the camera's place behind the bed while walking");
+    t.Field("cameraSpeed", &GameplaySettings::cameraSpeed).Unit("1/s").Meaning("how fast the camera follows");
+    t.Field("finishCameraOffset", &GameplaySettings::finishCameraOffset).Unit("m").Meaning("the camera's place at the finish");
+    t.Field("finishCameraRotation", &GameplaySettings::finishCameraRotation).Unit("degrees").Meaning("the camera's world Euler angles at the finish");
+    t.Field("waterSplashFX", &GameplaySettings::waterSplashFX).Meaning("the particle effect of a splash (a template); may be empty");
+    t.Field("carHitDustFX", &GameplaySettings::carHitDustFX).Meaning("the particle effect of a car hit's dust (a template); may be empty");
+    t.Field("footDustFX", &GameplaySettings::footDustFX).Meaning("the particle effect of the dust at a running foot (a template); may be empty");
+    t.Field("sceneColors", &GameplaySettings::sceneColors).Meaning("the colour presets (fog and world colours) a level's colorSchemeIndex picks from");
+    t.Field("debugLevel", &GameplaySettings::debugLevel).Meaning("the debug panel's level asset");
+    t.Field("bonusLevelEvery", &GameplaySettings::bonusLevelEvery).Unit("levels").Meaning("a bonus level after this many won standard levels; 0 or less: none");
+    t.Field("BonusLevelsList", &GameplaySettings::BonusLevelsList).Meaning("the bonus levels, played in order, then at random");
+    t.Field("MainLevelsList", &GameplaySettings::MainLevelsList).Meaning("the main levels, played in order");
+    t.Field("RandomLevelsList", &GameplaySettings::RandomLevelsList).Meaning("the levels played at random once the main list is done");
+    t.Field("randomLevelsGenerator", &GameplaySettings::randomLevelsGenerator)
+        .Meaning("the level generator's parts and bands (levels/generator/level_generator.json); may be empty");
+    t.Field("generatedRandomLevels", &GameplaySettings::generatedRandomLevels)
+        .Meaning("one generated level among the random ones for each entry, drawn from the save's seed; the entry is its band of the generator (1 = the first)");
   }
 };
 

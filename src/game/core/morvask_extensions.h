@@ -1,5 +1,5 @@
 #pragma once
-// The studio's small static helpers: choosing from lists and setting one axis of a vector.
+// The game's small static helpers: choosing from lists and setting one axis of a vector.
 // None of them checks its arguments: an empty list where one item is needed, a negative index or
 // a missing target is the caller's mistake.
 #include <cstddef>

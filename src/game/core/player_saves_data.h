@@ -24,6 +24,9 @@ struct PlayerSavesData {
   // Off switches, so that a save written before they existed reads as music and vibration on.
   bool MusicOff = false;
   bool HapticsOff = false;
+  // The seed of this player's generated random levels, drawn when the random list is first
+  // reached; 0 until then (and in a save written before it existed).
+  int Random_Levels_Seed = 0;
 
   // The record of a player who has not played yet.
   static PlayerSavesData CreateNewSavesData();
@@ -49,5 +52,6 @@ struct PlayerSavesData {
     t.Field("AudioOn", &PlayerSavesData::AudioOn);
     t.Field("MusicOff", &PlayerSavesData::MusicOff);
     t.Field("HapticsOff", &PlayerSavesData::HapticsOff);
+    t.Field("Random_Levels_Seed", &PlayerSavesData::Random_Levels_Seed);
   }
 };

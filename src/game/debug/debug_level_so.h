@@ -10,6 +10,6 @@ class DebugLevelSO {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("debugLevel", &DebugLevelSO::debugLevel);
+    t.Field("debugLevel", &DebugLevelSO::debugLevel).Meaning("the level the debug panel can jump to");
   }
 };

@@ -20,7 +20,8 @@ class SavesDebug {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Custom("savesData", &SavesDebug::ReadSavesData);
+    t.Custom("savesData", &SavesDebug::ReadSavesData)
+        .Meaning("the save record used instead of the player's while testing");
   }
 
  private:

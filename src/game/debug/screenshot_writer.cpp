@@ -26,7 +26,7 @@ std::string ScreenshotWriter::NextPath() {
 void ScreenshotWriter::TakeScreenshot() {
   auto* render = engine::Runtime::Get().FindModule<engine::RenderModule>();
   if (!render) {
-    engine::Log::Warning("NO SCREENSHOT WITHOUT A WINDOW!");
+    engine::Log::Warning("NO SCREENSHOT WITHOUT A WINDOW (" + gameObject().name() + " asked for one)!");
     return;
   }
   render->RequestScreenshot(NextPath());

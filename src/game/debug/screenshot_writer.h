@@ -23,7 +23,7 @@ class ScreenshotWriter : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("hook", &ScreenshotWriter::hook);
+    t.Field("hook", &ScreenshotWriter::hook).Meaning("the input that asks for a screenshot");
   }
 
  private:

@@ -7,13 +7,22 @@
 #include "game/core/game_manager.h"
 #include "game/debug/fps_show.h"
 
+const engine::Ref<ScreenshoterInput>& ScreenshoterInput::Instance() {
+  static const engine::Ref<ScreenshoterInput> none;
+  const GameContext* context = GameContext::Current();
+  return context ? context->screenshoter : none;
+}
+
 void ScreenshoterInput::Awake() {
-  if (instance_) {
+  if (Instance()) {
     duplicate_ = true;
     engine::Destroy(&gameObject());
     return;
   }
-  instance_ = this;
+  if (GameContext* context = GameContext::Current()) context->screenshoter = this;
+  // Surviving loads marks a whole root: the key leaves the scene's tree first, so the rest of the
+  // scene it came with (its manager, camera and light) goes with the next load.
+  gameObject().transform().SetParent(nullptr);
   engine::DontDestroyOnLoad(gameObject());
   keyDownEvent = engine::Event<>();
   if (GameManager::Instance)

@@ -9,11 +9,14 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "game/core/game_context.h"
 
 class ScreenshoterInput : public engine::Component {
  public:
   engine::Event<> keyDownEvent;
-  static const engine::Ref<ScreenshoterInput>& Instance() { return instance_; }
+  // The one hook, through the current scene's context (each scene's takes it over from the one
+  // before); empty when no context is current.
+  static const engine::Ref<ScreenshoterInput>& Instance();
 
   void Awake() override;
   // The C key arrives through the game's key map, which keeps letters for a text field being typed in.
@@ -25,7 +28,6 @@ class ScreenshoterInput : public engine::Component {
   static void Fields(Table&) {}
 
  private:
-  static inline engine::Ref<ScreenshoterInput> instance_;
   bool duplicate_ = false;
   std::uint32_t keyListener_ = 0;
 };

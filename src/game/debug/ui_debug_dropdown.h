@@ -22,8 +22,9 @@ class UI_DebugDropdown : public UI_DebugMenuComponent {
   template <class Table>
   static void Fields(Table& t) {
     RowFields<UI_DebugDropdown>(t);
-    t.Field("DropdownList", &UI_DebugDropdown::DropdownList);
-    t.Field("DropdownDefaultValue", &UI_DebugDropdown::DropdownDefaultValue);
+    t.Field("DropdownList", &UI_DebugDropdown::DropdownList).Meaning("the dropdown that picks the value");
+    t.Field("DropdownDefaultValue", &UI_DebugDropdown::DropdownDefaultValue)
+        .Meaning("the option chosen when the panel opens");
   }
 
  private:

@@ -28,8 +28,9 @@ class UI_DebugInputField : public UI_DebugMenuComponent {
   template <class Table>
   static void Fields(Table& t) {
     RowFields<UI_DebugInputField>(t);
-    t.Field("InputField", &UI_DebugInputField::InputField);
-    t.Field("InputfieldDefaultValue", &UI_DebugInputField::InputfieldDefaultValue);
+    t.Field("InputField", &UI_DebugInputField::InputField).Meaning("the text input that takes the value");
+    t.Field("InputfieldDefaultValue", &UI_DebugInputField::InputfieldDefaultValue)
+        .Meaning("the text shown when the panel opens");
   }
 
  private:

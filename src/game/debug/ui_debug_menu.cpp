@@ -13,7 +13,7 @@
 #include "game/ui/ui_manager.h"
 
 void UI_DebugMenu::OpenDebugPanel() {
-  Instance = this;
+  if (GameContext* context = GameContext::Current()) context->debugMenu = this;
   if (saveChangesButton) saveChangesButton->interactable = false;
   std::vector<UI_DebugMenuComponent*> rows;
   gameObject().GetComponentsInChildren(rows, true);

@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/selectable.h"
+#include "game/core/game_context.h"
 
 namespace engine {
 class Button;
@@ -34,8 +35,8 @@ class UI_DebugMenu : public engine::Component {
   };
 
   engine::Ref<engine::Button> saveChangesButton;
-  // The panel last opened.
-  static inline engine::Ref<UI_DebugMenu> Instance;
+  // The panel last opened (each scene's context takes it over from the scene before).
+  static constexpr ContextSlot<&GameContext::debugMenu> Instance{};
   const glm::vec4 defaultDebugColor{0.84f, 0.84f, 0.84f, 1.0f};
   static inline const glm::vec4 kChangedColor{0.0f, 1.0f, 0.0f, 1.0f};
   // Filled when the panel opens.
@@ -59,8 +60,10 @@ class UI_DebugMenu : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("saveChangesButton", &UI_DebugMenu::saveChangesButton);
-    t.Field("onChangesSaved", &UI_DebugMenu::onChangesSaved);
+    t.Field("saveChangesButton", &UI_DebugMenu::saveChangesButton)
+        .Meaning("the button that applies and saves the panel's changes");
+    t.Field("onChangesSaved", &UI_DebugMenu::onChangesSaved)
+        .Meaning("operations called once the changes are saved (the panel hides with it)");
     t.Method("OpenDebugPanel", &UI_DebugMenu::OpenDebugPanel);
     t.Method("CloseDebugPanel", &UI_DebugMenu::CloseDebugPanel);
     t.Method("SaveChangesButtonWasPressed", &UI_DebugMenu::SaveChangesButtonWasPressed);

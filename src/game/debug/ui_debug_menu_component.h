@@ -26,9 +26,9 @@ class UI_DebugMenuComponent : public engine::Component {
 
   template <class T, class Table>
   static void RowFields(Table& t) {
-    t.Field("DebugValue", &T::DebugValue);
-    t.Field("ValueName", &T::ValueName);
-    t.Field("CancelButton", &T::CancelButton);
+    t.Field("DebugValue", &T::DebugValue).Meaning("which value the row shows and changes");
+    t.Field("ValueName", &T::ValueName).Meaning("the text that names the row");
+    t.Field("CancelButton", &T::CancelButton).Meaning("the button that puts the row's value back");
   }
 
  protected:

@@ -27,9 +27,9 @@ class UI_DebugPanelSwitch : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("panel", &UI_DebugPanelSwitch::panel);
-    t.Field("menu", &UI_DebugPanelSwitch::menu);
-    t.Field("button", &UI_DebugPanelSwitch::button);
+    t.Field("panel", &UI_DebugPanelSwitch::panel).Meaning("the debug panel it opens and closes");
+    t.Field("menu", &UI_DebugPanelSwitch::menu).Meaning("the debug menu that fills the panel");
+    t.Field("button", &UI_DebugPanelSwitch::button).Meaning("the corner button that opens the panel");
     t.Method("ShowPanel", &UI_DebugPanelSwitch::ShowPanel);
     t.Method("HidePanel", &UI_DebugPanelSwitch::HidePanel);
     t.Method("TogglePanel", &UI_DebugPanelSwitch::TogglePanel);

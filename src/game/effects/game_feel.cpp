@@ -38,7 +38,9 @@ GameFeel& GameFeel::AddTo(engine::GameObject& level) {
   return level.AddComponent<GameFeel>();
 }
 
-void GameFeel::Awake() { Instance = this; }
+void GameFeel::Awake() {
+  if (GameContext* context = GameContext::Current()) context->gameFeel = this;
+}
 
 void GameFeel::Start() {
   if (engine::Camera* camera = engine::Camera::main()) {
@@ -77,7 +79,7 @@ float GameFeel::EnoughShkalaPercent() const {
 }
 
 void GameFeel::OnDestroy() {
-  if (Instance.get() == this) Instance = nullptr;
+  if (GameContext* context = GameContext::Current(); context && context->gameFeel == this) context->gameFeel = nullptr;
   // A level left in slow motion must not slow the next one.
   engine::Time::SetTimeScale(1.0f);
 }
@@ -126,7 +128,12 @@ void GameFeel::OnFootPlant(const glm::vec3& position) {
   footDust_->Play();
 }
 
-void GameFeel::OnSplash() { engine::Haptics::Pulse(0.6f, 80); }
+void GameFeel::OnSplash() {
+  // Every limb and the bed enter the water one after another: the splash is one pulse, not a buzz.
+  if (splashed_) return;
+  splashed_ = true;
+  engine::Haptics::Pulse(0.6f, 80);
+}
 void GameFeel::OnWin() { engine::Haptics::Pulse(1.0f, 220); }
 
 void GameFeel::Update() {
@@ -146,7 +153,11 @@ void GameFeel::UpdateFieldOfView() {
     const float speed = top > 0.0f ? std::clamp(standard->playersSpeed() / top, 0.0f, 1.0f) : 0.0f;
     aim = baseFieldOfView_ + runFieldOfViewDegrees * speed;
   }
-  const float t = std::clamp(kFieldOfViewRate * engine::Time::unscaledDeltaTime(), 0.0f, 1.0f);
+  // Once a step, by the real seconds the step stands for (slowed time closes the view at the
+  // player's pace), so the picture follows the game and not the frames.
+  const float scale = engine::Time::timeScale();
+  const float realStep = scale > 0.0f ? engine::Time::deltaTime() / scale : 0.0f;
+  const float t = std::clamp(kFieldOfViewRate * realStep, 0.0f, 1.0f);
   camera_->fieldOfView += (aim - camera_->fieldOfView) * t;
 }
 

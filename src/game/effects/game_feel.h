@@ -16,6 +16,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "game/core/game_context.h"
 
 namespace engine {
 class ParticleSystem;
@@ -39,7 +40,7 @@ class GameFeel : public engine::Component {
   float fullThrowDistance = 3.2f;
 
   // The level's feel; null before a level exists.
-  static inline engine::Ref<GameFeel> Instance;
+  static constexpr ContextSlot<&GameContext::gameFeel> Instance{};
   static GameFeel& AddTo(engine::GameObject& level);
 
   void OnThrow();
@@ -61,16 +62,26 @@ class GameFeel : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("throwTimeScale", &GameFeel::throwTimeScale);
-    t.Field("throwSlowMotionRealSeconds", &GameFeel::throwSlowMotionRealSeconds);
-    t.Field("throwFieldOfViewShare", &GameFeel::throwFieldOfViewShare);
-    t.Field("hitStopRealSeconds", &GameFeel::hitStopRealSeconds);
-    t.Field("shakeRealSeconds", &GameFeel::shakeRealSeconds);
-    t.Field("shakeDegrees", &GameFeel::shakeDegrees);
-    t.Field("runFieldOfViewDegrees", &GameFeel::runFieldOfViewDegrees);
-    t.Field("snoreEverySeconds", &GameFeel::snoreEverySeconds);
-    t.Field("weakThrowShkala", &GameFeel::weakThrowShkala);
-    t.Field("fullThrowDistance", &GameFeel::fullThrowDistance);
+    t.Field("throwTimeScale", &GameFeel::throwTimeScale)
+        .Unit("×").Meaning("how fast game time runs in the slow motion of the throw");
+    t.Field("throwSlowMotionRealSeconds", &GameFeel::throwSlowMotionRealSeconds)
+        .Unit("s").Meaning("how long the throw's slow motion lasts, in real time");
+    t.Field("throwFieldOfViewShare", &GameFeel::throwFieldOfViewShare)
+        .Unit("×").Meaning("the camera's field of view through the victim's flight, as a share of its own");
+    t.Field("hitStopRealSeconds", &GameFeel::hitStopRealSeconds)
+        .Unit("s").Meaning("how long the game clock all but stops when a car hits a carrier, in real time");
+    t.Field("shakeRealSeconds", &GameFeel::shakeRealSeconds)
+        .Unit("s").Meaning("how long the camera shakes after a car hit, in real time");
+    t.Field("shakeDegrees", &GameFeel::shakeDegrees)
+        .Unit("degrees").Meaning("how far the camera shakes at the start of the shake");
+    t.Field("runFieldOfViewDegrees", &GameFeel::runFieldOfViewDegrees)
+        .Unit("degrees").Meaning("added to the field of view at the run's top speed");
+    t.Field("snoreEverySeconds", &GameFeel::snoreEverySeconds)
+        .Unit("s").Meaning("the time between the sleeping victim's snores");
+    t.Field("weakThrowShkala", &GameFeel::weakThrowShkala)
+        .Meaning("measured: a gauge up to this (0 to 1) only drops the victim beside the bed; places the gauge's enough mark");
+    t.Field("fullThrowDistance", &GameFeel::fullThrowDistance)
+        .Unit("m").Meaning("measured: how far a full gauge throws the victim at least");
   }
 
   void Awake() override;
@@ -90,6 +101,7 @@ class GameFeel : public engine::Component {
   float baseFieldOfView_ = 60.0f;
   bool thrown_ = false;
   bool carHit_ = false;
+  bool splashed_ = false;
   double shakeStartReal_ = -1.0;
   glm::quat shakeBaseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   double nextSnore_ = 0.0;

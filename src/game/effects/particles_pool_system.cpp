@@ -36,7 +36,7 @@ bool TemplateLoops(const engine::Template& t) {
 }  // namespace
 
 void ParticlesPoolSystem::Awake() {
-  Instance = this;
+  if (GameContext* context = GameContext::Current()) context->particles = this;
   InitializePools();
   engine::DontDestroyOnLoad(gameObject());
 }
@@ -61,7 +61,7 @@ void ParticlesPoolSystem::CreatePool(const engine::AssetRef<engine::Template>& p
     engine::GameObject& object = engine::Instantiate(*ps, &transform());
     engine::ParticleSystem* system = object.GetComponent<engine::ParticleSystem>();
     if (!system) {
-      engine::Log::Warning("PARTICLE TEMPLATE HAS NO PARTICLE SYSTEM!");
+      engine::Log::Warning("PARTICLE TEMPLATE " + ps.path() + " HAS NO PARTICLE SYSTEM!");
       engine::Destroy(&object);
       poolDictionary.erase(key);
       return;

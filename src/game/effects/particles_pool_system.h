@@ -16,6 +16,7 @@
 #include "engine/content/template.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/core/game_context.h"
 
 namespace engine {
 class ParticleSystem;
@@ -27,7 +28,8 @@ class ParticlesPoolSystem : public engine::Component {
 
   // Per template (by its key): every instance made for it, least recently shown first.
   std::map<std::int32_t, std::deque<Instance_>> poolDictionary;
-  static inline engine::Ref<ParticlesPoolSystem> Instance;
+  // The one pool; each scene's context takes it over from the scene before.
+  static constexpr ContextSlot<&GameContext::particles> Instance{};
   // Keys of the settings' templates whose effect loops.
   std::vector<std::int32_t> loopedParticlesIDs;
 

@@ -30,7 +30,7 @@ std::vector<engine::Ref<T>> FindAll(engine::Scene& scene) {
 }  // namespace
 
 void LevelLogic::Awake() {
-  Instance = this;
+  if (GameContext* context = GameContext::Current()) context->level = this;
   engine::Scene& scene = gameObject().scene();
   players_ = FindAll<Player>(scene);
   spectators_ = FindAll<Spectator>(scene);
@@ -39,9 +39,10 @@ void LevelLogic::Awake() {
   if (engine::GameObject* finish = scene.FindWithTag("Finish")) finishTransform = &finish->transform();
   cars = FindAll<Car>(scene);
   // A level cannot be played without these; say so loudly rather than fail later.
-  if (!stratcher_) engine::Log::Warning("LEVEL HAS NO BED!");
-  if (!victim_) engine::Log::Warning("LEVEL HAS NO VICTIM!");
-  if (!finishTransform) engine::Log::Warning("LEVEL HAS NO FINISH!");
+  const std::string& level = gameObject().name();
+  if (!stratcher_) engine::Log::Warning("LEVEL " + level + " HAS NO BED!");
+  if (!victim_) engine::Log::Warning("LEVEL " + level + " HAS NO VICTIM!");
+  if (!finishTransform) engine::Log::Warning("LEVEL " + level + " HAS NO FINISH (no object tagged Finish)!");
   GameFeel::AddTo(gameObject());
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
+#include "game/core/game_context.h"
 
 class Player;
 class Spectator;
@@ -38,7 +39,7 @@ class LevelLogic : public engine::Component {
   int colorSchemeIndex = 0;
 
   // The level of the current scene.
-  static inline engine::Ref<LevelLogic> Instance;
+  static constexpr ContextSlot<&GameContext::level> Instance{};
 
   // The phases' names, as scripts and replays write them; null for a name that is none.
   static const char* PhaseName(CameraState phase);
@@ -91,8 +92,10 @@ class LevelLogic : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("useRandomColorScheme", &LevelLogic::useRandomColorScheme);
-    t.Field("colorSchemeIndex", &LevelLogic::colorSchemeIndex);
+    t.Field("useRandomColorScheme", &LevelLogic::useRandomColorScheme)
+        .Meaning("true: the level takes a random colour preset instead of its own");
+    t.Field("colorSchemeIndex", &LevelLogic::colorSchemeIndex)
+        .Meaning("the colour preset of the level: an index into the settings' sceneColors");
   }
 
  protected:

@@ -48,19 +48,20 @@ class SplashPartyLevelLogic : public BonusLevelLogic {
   template <class Table>
   static void Fields(Table& t) {
     BonusLevelLogic::Fields(t);
-    t.Custom("partySeconds", [](SplashPartyLevelLogic& l, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, l.partySeconds, 0.0f, false, "a party length above 0 seconds", ctx);
-    });
-    t.Field("tapIncrease", &SplashPartyLevelLogic::tapIncrease);
-    t.Field("gaugeDecreaseSpeed", &SplashPartyLevelLogic::gaugeDecreaseSpeed);
-    t.Custom("maxReward", [](SplashPartyLevelLogic& l, const engine::json& j, engine::ReadContext& ctx) {
-      return engine::ReadAtLeast(j, l.maxReward, 0, true, "a reward of 0 or more", ctx);
-    });
-    t.Field("startDelay", &SplashPartyLevelLogic::startDelay);
-    t.Field("splashFX", &SplashPartyLevelLogic::splashFX);
-    t.Field("splashPoints", &SplashPartyLevelLogic::splashPoints);
-    t.Writes("partySeconds", &SplashPartyLevelLogic::partySeconds);
-    t.Writes("maxReward", &SplashPartyLevelLogic::maxReward);
+    t.Field("partySeconds", &SplashPartyLevelLogic::partySeconds).Above(0)
+        .Unit("s").Meaning("how long the taps count");
+    t.Field("tapIncrease", &SplashPartyLevelLogic::tapIncrease)
+        .Meaning("the gauge one tap adds (the gauge runs from 0 to 1)");
+    t.Field("gaugeDecreaseSpeed", &SplashPartyLevelLogic::gaugeDecreaseSpeed)
+        .Unit("1/s").Meaning("the gauge lost each second");
+    t.Field("maxReward", &SplashPartyLevelLogic::maxReward).AtLeast(0)
+        .Unit("coins").Meaning("the reward for a gauge kept full the whole party long");
+    t.Field("startDelay", &SplashPartyLevelLogic::startDelay)
+        .Unit("s").Meaning("the wait from the level's start to the party");
+    t.Field("splashFX", &SplashPartyLevelLogic::splashFX)
+        .Meaning("the effect shown at a splash point at every tap; may be empty");
+    t.Field("splashPoints", &SplashPartyLevelLogic::splashPoints)
+        .Meaning("the points where the splashes show, taken in turn");
   }
 
  private:

@@ -4,8 +4,6 @@
 // counterpart is reported ("TRANSFORM PART  :  Name  :  NOT FOUND!") and skipped.
 #include <string_view>
 
-#include <glm/glm.hpp>
-
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -20,18 +18,13 @@ class AnimationFrameCopy : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("previewTransform", &AnimationFrameCopy::previewTransform);
-    t.Field("targetTransform", &AnimationFrameCopy::targetTransform);
+    t.Field("previewTransform", &AnimationFrameCopy::previewTransform)
+        .Meaning("the root of the posed rig to copy from");
+    t.Field("targetTransform", &AnimationFrameCopy::targetTransform)
+        .Meaning("the root of the rig that takes the pose");
   }
 
  private:
   void CopyProperties();
   engine::Transform* FindTransformWithName(std::string_view objectName) const;
-  // Hooks of the inspector: the button and the warnings while a field is empty.
-  bool ButtonIsEnabled() const { return !previewTransform || !targetTransform; }
-  bool ShowPreviewTransformWarningInfoBox() const { return !previewTransform; }
-  bool ShowTransformTransformWarningInfoBox() const { return !targetTransform; }
-  glm::vec4 GetPreviewTransformFieldColor() const { return FieldColor(bool(previewTransform)); }
-  glm::vec4 GetTargetTransformFieldColor() const { return FieldColor(bool(targetTransform)); }
-  static glm::vec4 FieldColor(bool set) { return set ? glm::vec4(1.0f) : glm::vec4(1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f); }
 };

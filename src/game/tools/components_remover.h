@@ -13,8 +13,10 @@ class ComponentsRemover : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("destroyColliders", &ComponentsRemover::destroyColliders);
-    t.Field("destroyRigidbodies", &ComponentsRemover::destroyRigidbodies);
-    t.Field("destroyJoints", &ComponentsRemover::destroyJoints);
+    t.Field("destroyColliders", &ComponentsRemover::destroyColliders)
+        .Meaning("remove every collider below this object");
+    t.Field("destroyRigidbodies", &ComponentsRemover::destroyRigidbodies)
+        .Meaning("remove every rigid body below this object");
+    t.Field("destroyJoints", &ComponentsRemover::destroyJoints).Meaning("remove every joint below this object");
   }
 };

@@ -14,9 +14,7 @@ class ConvertJoints : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("ragdollCharacter", &ConvertJoints::ragdollCharacter);
+    t.Field("ragdollCharacter", &ConvertJoints::ragdollCharacter)
+        .Meaning("the character whose joints the tool converts");
   }
-
- private:
-  bool ActiveButton() const { return !ragdollCharacter; }
 };

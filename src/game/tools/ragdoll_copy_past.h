@@ -19,8 +19,9 @@ class RagdollCopyPast : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("emptyMesh", &RagdollCopyPast::emptyMesh);
-    t.Field("ragdoll", &RagdollCopyPast::ragdoll);
+    t.Field("emptyMesh", &RagdollCopyPast::emptyMesh)
+        .Meaning("the bare character that takes the ragdoll's components");
+    t.Field("ragdoll", &RagdollCopyPast::ragdoll).Meaning("the ragdolled character to copy from");
   }
 
  private:

@@ -19,8 +19,10 @@ class SetMeshEdgePosition : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("verticalAligment", &SetMeshEdgePosition::verticalAligment);
-    t.Field("horizontalAligment", &SetMeshEdgePosition::horizontalAligment);
+    t.Field("verticalAligment", &SetMeshEdgePosition::verticalAligment)
+        .Meaning("which edge of the mesh the pivot moves to: Up or Down");
+    t.Field("horizontalAligment", &SetMeshEdgePosition::horizontalAligment)
+        .Meaning("which side of the mesh the pivot moves to: Left, Center or Right");
   }
 };
 

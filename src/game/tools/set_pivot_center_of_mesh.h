@@ -19,7 +19,8 @@ class SetPivotCenterOfMesh : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("_mesh", &SetPivotCenterOfMesh::_mesh);
+    t.Field("_mesh", &SetPivotCenterOfMesh::_mesh)
+        .Meaning("the mesh whose pivot moves to its centre (every object showing it changes)");
   }
 
  private:

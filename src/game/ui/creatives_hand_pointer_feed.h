@@ -20,8 +20,9 @@ class CreativesHandPointerFeed : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("hand", &CreativesHandPointerFeed::hand);
-    t.Field("followPointer", &CreativesHandPointerFeed::followPointer);
+    t.Field("hand", &CreativesHandPointerFeed::hand).Meaning("the hand overlay that follows the pointer");
+    t.Field("followPointer", &CreativesHandPointerFeed::followPointer)
+        .Meaning("true: the hand follows the pointer and presses with it (for recording videos)");
   }
 
  private:

@@ -25,10 +25,11 @@ class KeyboardControls : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("bigButton", &KeyboardControls::bigButton);
-    t.Field("startButton", &KeyboardControls::startButton);
-    t.Field("continueButton", &KeyboardControls::continueButton);
-    t.Field("restartButton", &KeyboardControls::restartButton);
+    t.Field("bigButton", &KeyboardControls::bigButton).Meaning("the big gameplay button that Space holds");
+    t.Field("startButton", &KeyboardControls::startButton).Meaning("the launch screen's button that Enter taps");
+    t.Field("continueButton", &KeyboardControls::continueButton)
+        .Meaning("the finish screen's continue button that Enter taps");
+    t.Field("restartButton", &KeyboardControls::restartButton).Meaning("the restart button that R taps");
   }
 
  private:

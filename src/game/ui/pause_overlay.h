@@ -23,8 +23,8 @@ class PauseOverlay : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("canvas", &PauseOverlay::canvas);
-    t.Field("quitHint", &PauseOverlay::quitHint);
+    t.Field("canvas", &PauseOverlay::canvas).Meaning("the overlay's canvas, shown while the game is paused");
+    t.Field("quitHint", &PauseOverlay::quitHint).Meaning("the \"Esc again quits\" hint, shown on desktops only");
     t.Method("Resume", &PauseOverlay::Resume);
   }
 

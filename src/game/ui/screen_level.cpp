@@ -11,8 +11,9 @@ LoadedLevelProperties FirstLevel() {
 }
 }  // namespace
 
-LoadedLevelProperties ScreenLevel::standalone = FirstLevel();
-
 const LoadedLevelProperties& ScreenLevel::Current() {
-  return GameManager::Instance ? GameManager::Instance->currentLevelProperties() : standalone;
+  if (GameManager::Instance) return GameManager::Instance->currentLevelProperties();
+  static const LoadedLevelProperties first = FirstLevel();
+  const GameContext* context = GameContext::Current();
+  return context ? context->standaloneLevel : first;
 }

@@ -3,16 +3,13 @@
 #include "engine/content/registry.h"
 #include "engine/core/game_object.h"
 #include "engine/tween/tweens.h"
+#include "game/core/collision_layers.h"
 #include "game/ui/ui_manager.h"
-
-namespace {
-constexpr int kCarriersLayer = 10;
-}  // namespace
 
 void TutorialTrigger::Awake() { _trigger = gameObject().GetComponent<engine::Collider>(); }
 
 void TutorialTrigger::OnTriggerEnter(engine::Collider& other) {
-  if (triggered || other.gameObject().layer() != kCarriersLayer) return;
+  if (triggered || other.gameObject().layer() != CollisionLayers::Carriers) return;
   if (_trigger) _trigger->SetEnabled(false);
   triggered = true;
   if (UIManager::Instance) UIManager::Instance->ShowTapToStep();

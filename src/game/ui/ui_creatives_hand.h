@@ -47,9 +47,12 @@ class UI_CreativesHand : public UIScreen {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("wholeCanvasRectTr", &UI_CreativesHand::wholeCanvasRectTr);
-    t.Field("handImage", &UI_CreativesHand::handImage);
-    t.Field("handShadow", &UI_CreativesHand::handShadow);
+    t.Field("wholeCanvasRectTr", &UI_CreativesHand::wholeCanvasRectTr)
+        .Meaning("the whole canvas; its size converts screen pixels to canvas units");
+    t.Field("handImage", &UI_CreativesHand::handImage)
+        .Meaning("the hand picture, anchored at the canvas's lower-left corner");
+    t.Field("handShadow", &UI_CreativesHand::handShadow)
+        .Meaning("the hand's shadow; its offset shrinks as the hand presses");
   }
 
  private:

@@ -70,17 +70,26 @@ class UI_FinishScreen : public UIScreen {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("levelCompleteTMPro", &UI_FinishScreen::levelCompleteTMPro);
-    t.Field("finishBackgroundImage", &UI_FinishScreen::finishBackgroundImage);
-    t.Field("tapToContinue", &UI_FinishScreen::tapToContinue);
-    t.Field("tryAgainRectTransform", &UI_FinishScreen::tryAgainRectTransform);
-    t.Field("reloadSceneButton", &UI_FinishScreen::reloadSceneButton);
-    t.Field("currencyAmountTMPro", &UI_FinishScreen::currencyAmountTMPro);
-    t.Field("earnedCurrencyTMPro", &UI_FinishScreen::earnedCurrencyTMPro);
-    t.Field("currencyParticlesGM", &UI_FinishScreen::currencyParticlesGM);
-    t.Field("currencyParticleSystem", &UI_FinishScreen::currencyParticleSystem);
-    t.Field("particlesMaterial", &UI_FinishScreen::particlesMaterial);
-    t.Field("particlesMaterialTextures", &UI_FinishScreen::particlesMaterialTextures);
+    t.Field("levelCompleteTMPro", &UI_FinishScreen::levelCompleteTMPro).Meaning("the text \"Level N Completed!\"");
+    t.Field("finishBackgroundImage", &UI_FinishScreen::finishBackgroundImage)
+        .Meaning("laid lightly over the level behind the screen");
+    t.Field("tapToContinue", &UI_FinishScreen::tapToContinue).Meaning("the \"tap to continue\" text");
+    t.Field("tryAgainRectTransform", &UI_FinishScreen::tryAgainRectTransform)
+        .Meaning("shown instead of the result text when a standard level is lost");
+    t.Field("reloadSceneButton", &UI_FinishScreen::reloadSceneButton)
+        .Meaning("the button that goes on to the next level");
+    t.Field("currencyAmountTMPro", &UI_FinishScreen::currencyAmountTMPro)
+        .Meaning("the text of the player's total currency");
+    t.Field("earnedCurrencyTMPro", &UI_FinishScreen::earnedCurrencyTMPro)
+        .Meaning("the text of the currency this level earned");
+    t.Field("currencyParticlesGM", &UI_FinishScreen::currencyParticlesGM)
+        .Meaning("the object of the currency particles that fly to the total");
+    t.Field("currencyParticleSystem", &UI_FinishScreen::currencyParticleSystem)
+        .Meaning("the effect of the currency particles");
+    t.Field("particlesMaterial", &UI_FinishScreen::particlesMaterial)
+        .Meaning("the material of the currency particles, given the currency's icon");
+    t.Field("particlesMaterialTextures", &UI_FinishScreen::particlesMaterialTextures)
+        .Meaning("the particle icons in the order coin, gem, dollar");
   }
 
  private:

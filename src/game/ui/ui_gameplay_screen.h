@@ -76,23 +76,31 @@ class UI_GameplayScreen : public UIScreen {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("currentLevelNumber", &UI_GameplayScreen::currentLevelNumber);
-    t.Field("nextLevelNumber", &UI_GameplayScreen::nextLevelNumber);
-    t.Field("currencyAmountTMPro", &UI_GameplayScreen::currencyAmountTMPro);
-    t.Field("restartButton", &UI_GameplayScreen::restartButton);
-    t.Field("levelProgressRectTransform", &UI_GameplayScreen::levelProgressRectTransform);
-    t.Field("currentLevelImage", &UI_GameplayScreen::currentLevelImage);
-    t.Field("nextLevelImage", &UI_GameplayScreen::nextLevelImage);
-    t.Field("levelProgressBarImage", &UI_GameplayScreen::levelProgressBarImage);
-    t.Field("gameplayButton", &UI_GameplayScreen::gameplayButton);
-    t.Field("holdToRun", &UI_GameplayScreen::holdToRun);
-    t.Field("tapToStep", &UI_GameplayScreen::tapToStep);
-    t.Field("finishShkala", &UI_GameplayScreen::finishShkala);
-    t.Field("finishIndicator", &UI_GameplayScreen::finishIndicator);
-    t.Field("newShkalaFill", &UI_GameplayScreen::newShkalaFill);
-    t.Field("shkalaEmptyColor", &UI_GameplayScreen::shkalaEmptyColor);
-    t.Field("shkalaFullColor", &UI_GameplayScreen::shkalaFullColor);
-    t.Field("shkalaEnoughMark", &UI_GameplayScreen::shkalaEnoughMark);
+    t.Field("currentLevelNumber", &UI_GameplayScreen::currentLevelNumber)
+        .Meaning("the text of the current level's number");
+    t.Field("nextLevelNumber", &UI_GameplayScreen::nextLevelNumber).Meaning("the text of the next level's number");
+    t.Field("currencyAmountTMPro", &UI_GameplayScreen::currencyAmountTMPro)
+        .Meaning("the text of the player's total currency");
+    t.Field("restartButton", &UI_GameplayScreen::restartButton).Meaning("the restart button");
+    t.Field("levelProgressRectTransform", &UI_GameplayScreen::levelProgressRectTransform)
+        .Meaning("the level progress bar with its icons, popped in and out as a whole");
+    t.Field("currentLevelImage", &UI_GameplayScreen::currentLevelImage)
+        .Meaning("the current level's icon; its colour marks a level as reached");
+    t.Field("nextLevelImage", &UI_GameplayScreen::nextLevelImage)
+        .Meaning("the next level's icon; coloured when the bar is full");
+    t.Field("levelProgressBarImage", &UI_GameplayScreen::levelProgressBarImage)
+        .Meaning("the progress bar: its fill shows how far along the track the bed is");
+    t.Field("gameplayButton", &UI_GameplayScreen::gameplayButton).Meaning("the big button");
+    t.Field("holdToRun", &UI_GameplayScreen::holdToRun).Meaning("the \"hold to run\" hint");
+    t.Field("tapToStep", &UI_GameplayScreen::tapToStep).Meaning("the \"tap to step\" hint");
+    t.Field("finishShkala", &UI_GameplayScreen::finishShkala).Meaning("the finish gauge");
+    t.Field("finishIndicator", &UI_GameplayScreen::finishIndicator).Meaning("the gauge's needle");
+    t.Field("newShkalaFill", &UI_GameplayScreen::newShkalaFill)
+        .Meaning("the gauge's fill: its fill amount is the gauge's value");
+    t.Field("shkalaEmptyColor", &UI_GameplayScreen::shkalaEmptyColor).Meaning("the gauge's fill colour when empty");
+    t.Field("shkalaFullColor", &UI_GameplayScreen::shkalaFullColor).Meaning("the gauge's fill colour when full");
+    t.Field("shkalaEnoughMark", &UI_GameplayScreen::shkalaEnoughMark)
+        .Meaning("the mark of how full the gauge must be to reach the water (may be unset)");
   }
 
  private:

@@ -32,9 +32,10 @@ class UI_LaunchScreen : public UIScreen {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("titleRectTransform", &UI_LaunchScreen::titleRectTransform);
-    t.Field("tapToPlayRectTransform", &UI_LaunchScreen::tapToPlayRectTransform);
-    t.Field("startGameplayButton", &UI_LaunchScreen::startGameplayButton);
-    t.Field("currencyAmountTMPro", &UI_LaunchScreen::currencyAmountTMPro);
+    t.Field("titleRectTransform", &UI_LaunchScreen::titleRectTransform).Meaning("the game's title");
+    t.Field("tapToPlayRectTransform", &UI_LaunchScreen::tapToPlayRectTransform).Meaning("the \"tap to play\" text");
+    t.Field("startGameplayButton", &UI_LaunchScreen::startGameplayButton).Meaning("the button that starts the level");
+    t.Field("currencyAmountTMPro", &UI_LaunchScreen::currencyAmountTMPro)
+        .Meaning("the text of the player's total currency");
   }
 };

@@ -8,6 +8,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/core/game_context.h"
 #include "game/core/saturating.h"
 #include "game/ui/ui_screen.h"
 
@@ -21,8 +22,9 @@ class UIManager : public engine::Component {
  public:
   enum class CurrencyType : std::int32_t { None = 0, Coins = 1, Gems = 2, Dollars = 3 };
 
-  // Assigned by the game manager right after it creates the UI from its template.
-  static inline engine::Ref<UIManager> Instance;
+  // Assigned by the game manager right after it creates the UI from its template; each later
+  // scene's context takes the surviving manager over.
+  static constexpr ContextSlot<&GameContext::ui> Instance{};
 
   CurrencyType currencyType = CurrencyType::Coins;
   engine::Ref<UI_LaunchScreen> ui_LaunchScreen;
@@ -73,16 +75,17 @@ class UIManager : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("currencyType", &UIManager::currencyType);
-    t.Field("ui_LaunchScreen", &UIManager::ui_LaunchScreen);
-    t.Field("ui_GameplayScreen", &UIManager::ui_GameplayScreen);
-    t.Field("ui_FinishScreen", &UIManager::ui_FinishScreen);
-    t.Field("ui_ScenesTransition", &UIManager::ui_ScenesTransition);
-    t.Field("ui_CreativesHand", &UIManager::ui_CreativesHand);
+    t.Field("currencyType", &UIManager::currencyType)
+        .Meaning("the currency the game shows: None, Coins, Gems or Dollars");
+    t.Field("ui_LaunchScreen", &UIManager::ui_LaunchScreen).Meaning("the launch screen");
+    t.Field("ui_GameplayScreen", &UIManager::ui_GameplayScreen).Meaning("the gameplay screen");
+    t.Field("ui_FinishScreen", &UIManager::ui_FinishScreen).Meaning("the finish screen");
+    t.Field("ui_ScenesTransition", &UIManager::ui_ScenesTransition).Meaning("the fade between scenes");
+    t.Field("ui_CreativesHand", &UIManager::ui_CreativesHand).Meaning("the hand overlay");
     t.Custom("allScreens", [](UIManager& m, const engine::json& j, engine::ReadContext& ctx) {
       m.allScreensSet = !j.is_null();
       return j.is_null() || engine::ReadValue(j, m.allScreens, ctx);
-    });
+    }).Meaning("every screen, for what all of them are told; found below the manager when unset");
     t.Writes("allScreens", [](const UIManager& m, engine::WriteContext& ctx) {
       return m.allScreensSet ? engine::WriteValue(m.allScreens, ctx) : engine::ordered_json(nullptr);
     });

@@ -39,10 +39,11 @@ class UIParticlesView : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("particles", &UIParticlesView::particles);
-    t.Field("attractor", &UIParticlesView::attractor);
-    t.Field("attractTo", &UIParticlesView::attractTo);
-    t.Field("imageCount", &UIParticlesView::imageCount).Range(0, 1000);
+    t.Field("particles", &UIParticlesView::particles)
+        .Meaning("the effect shown on the UI; the one on this object when unset");
+    t.Field("attractor", &UIParticlesView::attractor).Meaning("a force field kept on attractTo's centre (optional)");
+    t.Field("attractTo", &UIParticlesView::attractTo).Meaning("the UI element the particles fly towards");
+    t.Field("imageCount", &UIParticlesView::imageCount).Range(0, 1000).Meaning("the most particles shown at once");
   }
 
  private:

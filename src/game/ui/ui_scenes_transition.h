@@ -24,7 +24,8 @@ class UI_ScenesTransition : public UIScreen {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("fadeInOutImage", &UI_ScenesTransition::fadeInOutImage);
+    t.Field("fadeInOutImage", &UI_ScenesTransition::fadeInOutImage)
+        .Meaning("the image that fades in and out between scenes; only its alpha changes");
   }
 
  private:

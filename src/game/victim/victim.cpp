@@ -20,7 +20,8 @@ void Victim::CreateJointToBed() {
                                ? LevelLogic::Instance->_stratcher()->_rigidbody.get()
                                : nullptr;
   if (!bed || !_victimRagdoll || !_victimRagdoll->ragdollHips) {
-    engine::Log::Warning("VICTIM CANNOT BE JOINED TO THE BED!");
+    engine::Log::Warning("VICTIM " + gameObject().name() + " CANNOT BE JOINED TO THE BED (" +
+                         (!bed ? "the level has no bed" : "the victim has no ragdoll hips") + ")!");
     return;
   }
   auto& joint = _victimRagdoll->ragdollHips->gameObject().AddComponent<engine::FixedJoint>();

@@ -55,13 +55,16 @@ class Victim : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("animCharAnimator", &Victim::animCharAnimator);
-    t.Field("ragdollCharAnimator", &Victim::ragdollCharAnimator);
-    t.Field("_victimRagdoll", &Victim::_victimRagdoll);
-    t.Field("sleepParticles", &Victim::sleepParticles);
-    t.Field("_victimRagdollRoot", &Victim::_victimRagdollRoot);
-    t.Field("ragdollBlender", &Victim::ragdollBlender);
-    t.Field("_victimRagdollHips", &Victim::_victimRagdollHips);
+    t.Field("animCharAnimator", &Victim::animCharAnimator)
+        .Meaning("the hidden animated copy's animator, used once the victim reaches water");
+    t.Field("ragdollCharAnimator", &Victim::ragdollCharAnimator)
+        .Meaning("the ragdoll character's animator (takes \"AngryVariation\"); may be empty");
+    t.Field("_victimRagdoll", &Victim::_victimRagdoll).Meaning("the victim's ragdoll");
+    t.Field("sleepParticles", &Victim::sleepParticles).Meaning("the sleep effect above the bed");
+    t.Field("_victimRagdollRoot", &Victim::_victimRagdollRoot).Meaning("the root of the victim's ragdoll");
+    t.Field("ragdollBlender", &Victim::ragdollBlender).Meaning("the blender that stands the victim up again");
+    t.Field("_victimRagdollHips", &Victim::_victimRagdollHips)
+        .Meaning("the ragdoll's hips: the camera and the carriers follow it after the throw");
   }
 
  private:

@@ -6,11 +6,6 @@
 
 class VictimHipsCollision : public engine::Component {
  public:
-  static constexpr int kWaterLayer = 4;
-  static constexpr int kGroundLayer = 8;
-  static constexpr int kPropsLayer = 11;
-  static constexpr int kIceLayer = 13;
-
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::Collider& other) override;
 

@@ -114,7 +114,7 @@ void VictimRagdoll::FixedUpdate() {
   if (!inWater) return;
   UpdateJointTargets();
   if (!swimUp || !_ragdollHead) return;
-  const float targetHeight = WaterTrigger::waterTopLevel + kHeadAboveSurface;
+  const float targetHeight = WaterTrigger::waterTopLevel() + kHeadAboveSurface;
   const float headHeight = _ragdollHead->worldCenterOfMass().y;
   if (headHeight < targetHeight)
     _ragdollHead->AddForce(glm::vec3(0, 1, 0) * (targetHeight - headHeight) * waterUpForceCoeff,

@@ -65,13 +65,18 @@ class VictimRagdoll : public engine::Component {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("_ragdollHead", &VictimRagdoll::_ragdollHead);
-    t.Field("_animatedCharacter", &VictimRagdoll::_animatedCharacter);
-    t.Field("waterUpForceCoeff", &VictimRagdoll::waterUpForceCoeff).Range(-10000, 10000);
-    t.Field("ragdollHips", &VictimRagdoll::ragdollHips);
-    t.Field("_solverIterations", &VictimRagdoll::_solverIterations);
-    t.Field("_velSolverIterations", &VictimRagdoll::_velSolverIterations);
-    t.Field("_maxAngularVelocity", &VictimRagdoll::_maxAngularVelocity);
+    t.Field("_ragdollHead", &VictimRagdoll::_ragdollHead).Meaning("the ragdoll's head body, held above the water");
+    t.Field("_animatedCharacter", &VictimRagdoll::_animatedCharacter)
+        .Meaning("the root of the animated copy the ragdoll follows");
+    t.Field("waterUpForceCoeff", &VictimRagdoll::waterUpForceCoeff).Range(-10000, 10000)
+        .Unit("×").Meaning("how strongly the water lifts the victim's head to the surface");
+    t.Field("ragdollHips", &VictimRagdoll::ragdollHips).Meaning("the ragdoll's hips body");
+    t.Field("_solverIterations", &VictimRagdoll::_solverIterations)
+        .Meaning("how many solver passes each ragdoll body gets a step");
+    t.Field("_velSolverIterations", &VictimRagdoll::_velSolverIterations)
+        .Meaning("the velocity solver passes of each ragdoll body a step");
+    t.Field("_maxAngularVelocity", &VictimRagdoll::_maxAngularVelocity)
+        .Unit("radians/s").Meaning("the fastest any ragdoll body may spin");
   }
 
  private:

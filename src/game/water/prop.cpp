@@ -7,7 +7,7 @@
 
 void Prop::Awake() {
   _rigidbody = gameObject().GetComponent<engine::Rigidbody>();
-  if (!_rigidbody) engine::Log::Warning("PROP HAS NO RIGIDBODY!");
+  if (!_rigidbody) engine::Log::Warning("PROP " + gameObject().name() + " HAS NO RIGIDBODY!");
   physicsGravity = engine::Physics::gravity();
 }
 

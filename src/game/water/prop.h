@@ -33,6 +33,6 @@ class Prop : public engine::Component, public IWaterable {
 
   template <class Table>
   static void Fields(Table& t) {
-    t.Field("buoyancyPoints", &Prop::buoyancyPoints);
+    t.Field("buoyancyPoints", &Prop::buoyancyPoints).Meaning("the points at which the water lifts the prop");
   }
 };

@@ -14,10 +14,15 @@
 void WaterTrigger::Awake() {
   auto* collider = gameObject().GetComponent<engine::Collider>();
   if (!collider) {
-    engine::Log::Warning("WATER HAS NO COLLIDER!");
+    engine::Log::Warning("WATER " + gameObject().name() + " HAS NO COLLIDER!");
     return;
   }
-  waterTopLevel = collider->bounds().max().y;
+  if (GameContext* context = GameContext::Current()) context->waterTopLevel = collider->bounds().max().y;
+}
+
+float WaterTrigger::waterTopLevel() {
+  const GameContext* context = GameContext::Current();
+  return context ? context->waterTopLevel : 0.0f;
 }
 
 IWaterable* WaterTrigger::FindWaterable(engine::Collider& collider) {
@@ -30,14 +35,14 @@ void WaterTrigger::OnTriggerEnter(engine::Collider& other) {
   const glm::vec3 point = other.ClosestPoint(transform().position());
   if (GameplaySettings::Instance)
     ParticlesPoolSystem::CreateParticles(GameplaySettings::Instance->waterSplashFX,
-                                         glm::vec3(point.x, waterTopLevel, point.z));
+                                         glm::vec3(point.x, waterTopLevel(), point.z));
   // Only an impact is heard: a prop that starts the level afloat enters without a sound.
   const engine::Rigidbody* body = other.attachedRigidbody();
   if (body && body->velocity().y < -1.0f) {
     if (auto* audio = AudioManager::Active()) audio->PlaySplash(point);
     if (GameFeel::Instance) GameFeel::Instance->OnSplash();
   }
-  if (IWaterable* waterable = FindWaterable(other)) waterable->OnWaterEnter(waterTopLevel, buoyancyStrength, bobbingDamp);
+  if (IWaterable* waterable = FindWaterable(other)) waterable->OnWaterEnter(waterTopLevel(), buoyancyStrength, bobbingDamp);
 }
 
 BEDLAM_REGISTER_COMPONENT(WaterTrigger);

@@ -3,6 +3,7 @@
 // the height of the surface, makes a splash on the surface where a collider enters, and tells the
 // entering object (or its parent) that it is in water when that object is IWaterable.
 #include "engine/core/component.h"
+#include "game/core/game_context.h"
 
 namespace engine {
 class Collider;
@@ -11,9 +12,9 @@ class IWaterable;
 
 class WaterTrigger : public engine::Component {
  public:
-  // The surface height of the water created last; read by the victim's swim-up. It outlives the
-  // scene, like the level's other static state.
-  static inline float waterTopLevel = 0.0f;
+  // The surface height of the water created last in the current scene (its game context keeps
+  // it); read by the victim's swim-up. 0 when no context is current.
+  static float waterTopLevel();
   static constexpr float buoyancyStrength = 1.0f;
   static constexpr float bobbingDamp = 0.5f;
 

@@ -1,7 +1,10 @@
 // The mixer: voices summed into the output, a full set of voices replacing the oldest, nothing
-// kept without an output; and the shipped WAV effects converted to the mixer's format.
+// kept without an output; and sound files (the shipped Ogg Vorbis effects, WAV) converted to the
+// mixer's format.
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -126,16 +129,16 @@ TEST(AudioMixerWithoutOutputTest, TellsTheSinkButKeepsNoVoices) {
   EXPECT_EQ(sink.played[0].volume, 0.5f);
 }
 
-TEST(AudioClipTest, ShippedEffectsLoadAtTheMixersRateAndAreNotSilent) {
+TEST(AudioClipTest, ShippedEffectsAreOggVorbisThatLoadAndAreNotSilent) {
   int effects = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(BEDLAM_CONTENT_DIR) + "/sounds")) {
+    EXPECT_EQ(entry.path().extension(), ".ogg") << entry.path();
     std::string error;
-    auto clip = AudioClip::LoadWav(entry.path().string(), error);
+    auto clip = AudioClip::Load(entry.path().string(), error);
     ASSERT_TRUE(clip) << entry.path() << ": " << error;
     ++effects;
-    // The files are 22050 Hz: twice as many samples after conversion, to within a few.
-    const auto fileFrames = (std::filesystem::file_size(entry.path()) - 44) / 2;
-    EXPECT_NEAR(double(clip->samples().size()), double(fileFrames) * 2.0, 64.0) << clip->name();
+    EXPECT_GT(clip->seconds(), 0.05) << clip->name();
+    EXPECT_LT(clip->seconds(), 12.5) << clip->name();  // the longest is the 12 s ambience loop
     float peak = 0.0f;
     for (float s : clip->samples()) peak = std::max(peak, std::abs(s));
     EXPECT_GT(peak, 0.5f) << clip->name();
@@ -144,10 +147,58 @@ TEST(AudioClipTest, ShippedEffectsLoadAtTheMixersRateAndAreNotSilent) {
   EXPECT_EQ(effects, 16);
 }
 
-TEST(AudioClipTest, ANonWavFileIsAnError) {
+// A 22050 Hz mono 16-bit WAV of a sine at half scale, `frames` long.
+void WriteSineWav(const std::string& path, int frames) {
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  f.write("RIFF", 4);
+  u32(36 + std::uint32_t(frames) * 2);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(22050);
+  u32(22050 * 2);
+  u16(2);
+  u16(16);
+  f.write("data", 4);
+  u32(std::uint32_t(frames) * 2);
+  for (int i = 0; i < frames; ++i) u16(std::uint16_t(std::int16_t(16384 * std::sin(i * 0.05))));
+}
+
+TEST(AudioClipTest, AWavIsConvertedToTheMixersRate) {
+  const std::string path = (std::filesystem::temp_directory_path() / "bedlam_clip_test_sine.wav").string();
+  WriteSineWav(path, 2205);
   std::string error;
-  EXPECT_FALSE(AudioClip::LoadWav(std::string(BEDLAM_CONTENT_DIR) + "/settings/audio_manager.json", error));
-  EXPECT_NE(error.find("not a readable WAV file"), std::string::npos) << error;
+  auto clip = AudioClip::Load(path, error);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(clip) << error;
+  // 22050 Hz to 44100 Hz: twice as many samples, to within a few; the level is kept.
+  EXPECT_NEAR(double(clip->samples().size()), 4410.0, 64.0);
+  float peak = 0.0f;
+  for (float s : clip->samples()) peak = std::max(peak, std::abs(s));
+  EXPECT_NEAR(peak, 0.5f, 0.03f);
+  EXPECT_EQ(clip->name(), "bedlam_clip_test_sine");
+}
+
+TEST(AudioClipTest, AFileThatIsNotTheSoundItsNameSaysIsAnError) {
+  const std::string notSound = std::string(BEDLAM_CONTENT_DIR) + "/settings/audio_manager.json";
+  const std::string fakeOgg = (std::filesystem::temp_directory_path() / "bedlam_clip_test_fake.ogg").string();
+  std::filesystem::copy_file(notSound, fakeOgg, std::filesystem::copy_options::overwrite_existing);
+  const struct {
+    std::string path, message;
+  } cases[] = {
+      {notSound, "not a readable WAV file"},
+      {fakeOgg, "not a readable Ogg Vorbis file"},
+      {std::string(BEDLAM_CONTENT_DIR) + "/sounds/missing.ogg", "missing.ogg: no such file"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(AudioClip::Load(c.path, error)) << c.path;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.path << ": " << error;
+  }
+  std::filesystem::remove(fakeOgg);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/content/check_content.h"
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
+#include "engine/runtime/check_content.h"
 #include "support/test_world.h"
 
 using namespace engine;

@@ -244,4 +244,25 @@ TEST_F(ScenePixels, ScreenshotWritesTheLastFrameAsPng) {
   EXPECT_NEAR(corner.a, 1.0f, 0.01f);
 }
 
+// A GL context lost and given back (a browser's WebGL) has none of the old GPU objects: the
+// renderer is made again and every texture uploaded again under a new name, and the frame is
+// the same as before.
+TEST_F(ScenePixels, AfterTheGpuObjectsAreRebuiltTheFrameIsDrawnTheSame) {
+  MakeCamera();
+  auto texture = Texture::Solid(4, 4, {0, 0, 1, 1});
+  auto material = Unlit({1, 1, 1, 1});
+  material->SetTexture(Material::kMainTex, texture);
+  MakeMesh(PrimitiveMesh::Box, {0, 0, 5}, material);
+  RenderFrame();
+  ASSERT_TRUE(PixelNear(Pixel(cx(), cy()), 0, 0, 1));
+  const unsigned before = texture->gpuId;
+  ASSERT_NE(before, 0u);
+  render().RebuildGpuObjects();
+  RenderFrame();
+  EXPECT_TRUE(PixelNear(Pixel(cx(), cy()), 0, 0, 1));
+  EXPECT_TRUE(PixelNear(Pixel(2, 2), 0, 0, 0));
+  EXPECT_NE(texture->gpuId, before);
+  EXPECT_EQ(texture->gpuContext, GpuContextGeneration());
+}
+
 }  // namespace

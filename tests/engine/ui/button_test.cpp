@@ -160,6 +160,27 @@ TEST_F(ButtonTest, TwoFingersPressAndReleaseIndependently) {
   EXPECT_EQ(Log(*root), (std::vector<std::string>{"press", "release", "click"}));
 }
 
+TEST_F(ButtonTest, AButtonStaysHeldWhileAnyFingerThatPressedItIsDown) {
+  // Finger 1 holds, finger 2 joins, finger 1 lets go: still held, one press and no release yet.
+  Down(kOn, 1);
+  Frame();
+  Down(kOn + glm::vec2(-60, 10), 2);
+  Frame();
+  Up(kOn, 1);
+  Frame();
+  EXPECT_EQ(Log(*root), (std::vector<std::string>{"press"}));
+  EXPECT_TRUE(button->isPressed());
+  // The last finger's release releases and clicks, once.
+  Up(kOn, 2);
+  Frame();
+  EXPECT_EQ(Log(*root), (std::vector<std::string>{"press", "release", "click"}));
+  EXPECT_FALSE(button->isPressed());
+  // A new press afterwards is a press again.
+  Input::QueueTap(kOn, 3);
+  Frame();
+  EXPECT_EQ(Log(*root).size(), 6u);
+}
+
 TEST_F(ButtonTest, PressedAndDisabledStatesTintTheButtonsImage) {
   Image* image = button->gameObject().GetComponent<Image>();
   Down(kOn);

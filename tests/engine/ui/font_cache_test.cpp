@@ -1,7 +1,12 @@
 // The font's starting atlas is read back from the data folder's cache at the next start, exactly
-// as rasterised, and a damaged cache is rasterised again instead of trusted.
+// as rasterised, and a damaged cache is rasterised again instead of trusted. The font as FreeType
+// reads it keeps the metrics the text layout was made with, and damaged font files are refused
+// with their name, never read outside.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Font;
+using engine::FontSettings;
 
 class FontCacheTest : public ::testing::Test {
  protected:
@@ -45,7 +51,7 @@ class FontCacheTest : public ::testing::Test {
     EXPECT_EQ(a.atlas().pixels(), b.atlas().pixels());
   }
 
- private:
+ protected:
   testing_support::TempDir data_;
   std::string previous_;
 };
@@ -77,6 +83,81 @@ TEST_F(FontCacheTest, ADamagedCacheIsRasterisedAgain) {
     ExpectSameAtlas(*built, *again);
   }
   EXPECT_TRUE(Load()->atlasFromCache()) << "the rebuilt cache is whole again";
+}
+
+constexpr float kUnitsPerEm = 2048.0f;  // DejaVu Sans Bold's design units
+
+TEST_F(FontCacheTest, DejaVuSansBoldKeepsTheMetricsTheLayoutWasMadeWith) {
+  std::string error;
+  auto font = Font::Load(FontSettings{}, error);
+  ASSERT_TRUE(font) << error;
+  EXPECT_FLOAT_EQ(font->ascent(), 1901 / kUnitsPerEm);
+  EXPECT_FLOAT_EQ(font->descent(), -483 / kUnitsPerEm);
+  EXPECT_FLOAT_EQ(font->lineHeight(), (1901 + 483) / kUnitsPerEm);
+  struct Advance {
+    char c;
+    int units;
+  };
+  for (Advance a : {Advance{'A', 1585}, Advance{'W', 2259}, Advance{' ', 713}, Advance{'g', 1466}})
+    EXPECT_FLOAT_EQ(font->GetGlyph(std::uint32_t(a.c)).advance, a.units / kUnitsPerEm) << a.c;
+  struct Pair {
+    const char* letters;
+    int units;
+  };
+  for (Pair p : {Pair{"AV", -139}, Pair{"To", -272}, Pair{"LT", -339}, Pair{"AA", 0}}) {
+    const engine::Glyph left = font->GetGlyph(std::uint32_t(p.letters[0]));
+    const engine::Glyph right = font->GetGlyph(std::uint32_t(p.letters[1]));
+    EXPECT_FLOAT_EQ(font->Kerning(left, right), p.units / kUnitsPerEm) << p.letters;
+  }
+  // A glyph's quad holds its distance field: 'A' spans its outline plus the padding each side.
+  const engine::Glyph& a = font->GetGlyph('A');
+  ASSERT_TRUE(a.visible);
+  EXPECT_GT(a.max.x - a.min.x, 2.0f * Font::kPadding / Font::kPixelsPerEm);
+  EXPECT_LT(a.min.y, 0.0f);
+  EXPECT_GT(a.max.y, 0.7f);
+  EXPECT_FALSE(font->GetGlyph(' ').visible);
+}
+
+TEST_F(FontCacheTest, DamagedFontFilesAreRefusedWithTheirNameOrReadSafely) {
+  // A small subset of DejaVu Sans Bold, the font fuzz target's seed.
+  std::ifstream in(std::string(BEDLAM_TEST_DATA_DIR) + "/../../fuzz/corpus/font_reader/dejavu_bedlam.ttf", std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(good.size(), 200u);
+  // The first table record's offset and length, past the end of the file.
+  std::string farTable = good;
+  for (int i = 20; i < 28; ++i) farTable[std::size_t(i)] = '\x7f';
+  std::string fewTables = good;
+  fewTables[4] = '\xff';  // more table records than the file holds
+  std::string flipped = good;
+  for (std::size_t i = 12; i < flipped.size(); i += 7) flipped[i] = char(flipped[i] ^ 0x5a);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool refused;  // false: FreeType may take what is left, and the game must simply not crash
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", true},
+      {"not a font", std::string(4096, 'x'), true},
+      {"cut after the table directory", good.substr(0, 120), true},
+      {"a table beyond the end", farTable, false},
+      {"more tables than the file holds", fewTables, false},
+      {"every seventh byte changed", flipped, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = data_.File("font.ttf");
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    FontSettings settings;
+    settings.file = path;
+    std::string error;
+    const bool read = Font::Check(settings, error);
+    if (c.refused) {
+      EXPECT_FALSE(read);
+    }
+    if (!read) {
+      EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/characters/player.h"
 #include "game/core/gameplay_settings.h"
 #include "game/level/level_logic.h"
+#include "support/test_game_context.h"
 #include "support/test_world.h"
 
 using testing_support::TestWorld;
@@ -48,10 +49,9 @@ class CarTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings = std::make_shared<GameplaySettings>();
-    GameplaySettings::Instance = settings;
+    game.settings = settings;
     world.Spawn(kGround);
   }
-  void TearDown() override { GameplaySettings::Instance.reset(); }
 
   Car& SpawnCar(const CarSpec& spec) { return *world.Spawn(CarJson(spec)).GetComponent<Car>(); }
   double Now() const { return engine::Time::time(); }
@@ -60,6 +60,7 @@ class CarTest : public ::testing::Test {
 
   std::shared_ptr<GameplaySettings> settings;
   TestWorld world;
+  testing_support::TestGameContext game{world};
 };
 
 TEST_F(CarTest, EqualDelayBoundsGiveExactWaitsAndTheCarFreezesAtItsDistanceThenJumpsBack) {

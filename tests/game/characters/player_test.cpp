@@ -13,6 +13,7 @@
 #include "game/characters/player.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_settings.h"
+#include "support/test_game_context.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -24,13 +25,12 @@ class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Content::SetRoot(BEDLAM_CONTENT_DIR);
-    GameplaySettings::Instance = Assets::LoadOrThrow<GameplaySettings>("settings/gameplay_settings.json");
-    settings = std::make_shared<GameplaySettings>(*GameplaySettings::Instance);  // each test's own copy
-    GameplaySettings::Instance = settings;
+    // Each test's own copy of the shipped settings.
+    settings = std::make_shared<GameplaySettings>(*Assets::LoadOrThrow<GameplaySettings>("settings/gameplay_settings.json"));
+    game.settings = settings;
     world.Spawn(R"({ "name": "Ground", "layer": 8, "transform": { "position": [0, -0.5, 0] },
                      "components": [ { "type": "BoxCollider", "size": [40, 1, 40] } ] })");
   }
-  void TearDown() override { GameplaySettings::Instance.reset(); }
   Player& SpawnCarrier() {
     carrier = &Instantiate(*Assets::LoadOrThrow<Template>("levels/parts/carrier.json"));
     return *carrier->GetComponent<Player>();
@@ -41,6 +41,7 @@ class PlayerTest : public ::testing::Test {
   }
 
   TestWorld world;
+  testing_support::TestGameContext game{world};
   std::shared_ptr<GameplaySettings> settings;
   GameObject* carrier = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "game/characters/player.h"
 #include "game/characters/stratcher.h"
 #include "game/core/gameplay_settings.h"
+#include "support/test_game_context.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -47,17 +48,17 @@ class StratcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Content::SetRoot(BEDLAM_CONTENT_DIR);
-    GameplaySettings::Instance = std::make_shared<GameplaySettings>();
-    GameplaySettings::Instance->bedThrowVelocityScale = 3.0f;
+    game.settings = std::make_shared<GameplaySettings>();
+    game.settings->bedThrowVelocityScale = 3.0f;
     level = &world.Spawn(BedScene());
     bed = level->transform().Find("Bed")->gameObject().GetComponent<Stratcher>();
     a = level->transform().Find("A")->gameObject().GetComponent<Player>();
     b = level->transform().Find("B")->gameObject().GetComponent<Player>();
   }
-  void TearDown() override { GameplaySettings::Instance.reset(); }
   ConfigurableJoint* Joint(int i) const { return bed->handJoints[std::size_t(i)].get(); }
 
   TestWorld world;
+  testing_support::TestGameContext game{world};
   GameObject* level = nullptr;
   Stratcher* bed = nullptr;
   Player* a = nullptr;

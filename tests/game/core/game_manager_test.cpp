@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/assets.h"
-#include "engine/content/check_content.h"
 #include "engine/content/content_error.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -17,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
+#include "engine/runtime/check_content.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_system.h"
 #include "support/test_world.h"
@@ -90,7 +90,7 @@ TEST_F(GameManagerTest, AFirstLaunchStartsTheFirstMainLevelAndSavesIt) {
             R"("Completed_Bonus_Levels_Count":0,"Standard_Levels_Completed_After_Bonus":0,"Failed_Levels_Count":0,)"
             R"("Current_Level_Index":0,"Previous_Standard_Level_Name":"","Get_Level_From_Random_List":false,)"
             R"("Color_Preset_Selected":true,"Current_Color_Preset_Index":2,"Previous_Color_Preset_Index":-1,)"
-            R"("Currency_Amount":0,"Collected_Keys":0,"AudioOn":true,"MusicOff":false,"HapticsOff":false})");
+            R"("Currency_Amount":0,"Collected_Keys":0,"AudioOn":true,"MusicOff":false,"HapticsOff":false,"Random_Levels_Seed":0})");
   EXPECT_EQ(CountLines(Analytics(), R"("event":"level_started","level":"1")"), 1);
   // The preset is on screen: fog, camera background and the shared world material.
   EXPECT_EQ(engine::RenderSettings::fogColor, glm::vec4(0, 0, 1, 1));
@@ -172,6 +172,31 @@ TEST_F(GameManagerTest, WithNoOtherRandomLevelTheLastOneIsPlayedAgainWithoutHang
   engine::Assets::Clear();  // the shortened list was the cached asset's
 }
 
+// The level's end is reported after the save that records it: a game killed between the two
+// never leaves a reported win that the save does not hold. A folder in the save's place makes
+// each save say so in the log, which shows the order.
+TEST_F(GameManagerTest, TheLevelsEndIsReportedAfterTheSaveThatRecordsIt) {
+  for (bool win : {true, false}) {
+    SCOPED_TRACE(win ? "won" : "lost");
+    StartLevel();
+    std::filesystem::remove(data.File("savesData.json"));
+    std::filesystem::create_directory(data.File("savesData.json"));
+    engine::Log::Capture log;
+    Finish(win);
+    std::filesystem::remove(data.File("savesData.json"));
+    const auto& entries = log.entries();
+    std::ptrdiff_t lastSave = -1, reported = -1;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].message == "SAVE FILE WAS NOT WRITTEN!") lastSave = std::ptrdiff_t(i);
+      if (entries[i].message.find(R"("event":"level_finished")") != std::string::npos) reported = std::ptrdiff_t(i);
+    }
+    ASSERT_GE(lastSave, 0) << "the outcome was saved";
+    ASSERT_GE(reported, 0) << "the outcome was reported";
+    EXPECT_GT(reported, lastSave);
+  }
+  EXPECT_EQ(CountLines(Analytics(), "level_finished"), 2);
+}
+
 TEST_F(GameManagerTest, CountersAndTheCurrencyStopAtTheirLimitInsteadOfWrapping) {
   PlayerSavesData saves = PlayerSavesData::CreateNewSavesData();
   saves.Started_Levels_Count = INT_MAX;
@@ -249,10 +274,10 @@ TEST_F(BadLevelsInTheLists, AreListedByTheContentCheck) {
 
 TEST_F(GameManagerTest, AManagerMadeInCodeWithoutSettingsSaysSoAndStartsNoLevel) {
   engine::Log::Capture log;
-  GameplaySettings::Instance.reset();
   GameManager& manager = world.scene().CreateObject("Game Manager").AddComponent<GameManager>();
-  EXPECT_TRUE(log.HasWarning("GAMEPLAY SETTINGS ARE MISSING!"));
+  EXPECT_TRUE(log.HasWarning("GAMEPLAY SETTINGS ARE MISSING ON Game Manager!"));
   EXPECT_EQ(GameManager::Instance.get(), &manager);
+  EXPECT_FALSE(GameplaySettings::Instance) << "its context has no settings";
   manager.SetColorPreset(0);
   manager.PlayerFinishedLevel(true, true);
   world.Frames(2);

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/assets.h"
-#include "engine/content/check_content.h"
 #include "engine/content/fields.h"
+#include "engine/runtime/check_content.h"
 #include "game/core/audio_manager.h"
 #include "game/debug/debug_level_so.h"
 #include "game/core/gameplay_settings.h"

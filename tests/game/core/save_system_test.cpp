@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                      R"("Failed_Levels_Count":0,"Current_Level_Index":0,"Previous_Standard_Level_Name":"",)"
                      R"("Get_Level_From_Random_List":false,"Color_Preset_Selected":false,)"
                      R"("Current_Color_Preset_Index":0,"Previous_Color_Preset_Index":-1,"Currency_Amount":0,)"
-                     R"("Collected_Keys":0,"AudioOn":true,"MusicOff":false,"HapticsOff":false})"},
+                     R"("Collected_Keys":0,"AudioOn":true,"MusicOff":false,"HapticsOff":false,"Random_Levels_Seed":0})"},
         FileTextCase{"PlayedRecord", PlayedRecord(),
                      R"({"App_Version":"0.1","Started_Levels_Count":12,"Completed_Standard_Levels_Count":7,)"
                      R"("Completed_Bonus_Levels_Count":1,"Standard_Levels_Completed_After_Bonus":3,)"
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"Previous_Standard_Level_Name\":\"Bridge \\\"B\\\" \xC3\xBC\","
                      R"("Get_Level_From_Random_List":true,"Color_Preset_Selected":true,)"
                      R"("Current_Color_Preset_Index":3,"Previous_Color_Preset_Index":1,"Currency_Amount":1250,)"
-                     R"("Collected_Keys":2,"AudioOn":false,"MusicOff":false,"HapticsOff":true})"}),
+                     R"("Collected_Keys":2,"AudioOn":false,"MusicOff":false,"HapticsOff":true,"Random_Levels_Seed":0})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveSystemTest, SavingThenLoadingGivesBackEveryMember) {

@@ -45,7 +45,7 @@ std::shared_ptr<GameplaySettings> Settings(int mainLevels, int bonusLevels) {
 class DebugMenuTest : public ::testing::Test {
  protected:
   DebugMenuTest() {
-    GameplaySettings::Instance = Settings(12, 3);
+    rig.game.settings = Settings(12, 3);
     // A level scene of its own, so the reload has something to load.
     std::ofstream(sceneRoot.File("level_scene.json")) << R"({ "name": "Level Scene" })";
     engine::Content::SetRoot(sceneRoot.path());
@@ -54,7 +54,6 @@ class DebugMenuTest : public ::testing::Test {
     menu = rig.Object("DebugTools/Panel").GetComponent<UI_DebugMenu>();
     panelSwitch = rig.Object("DebugTools").GetComponent<UI_DebugPanelSwitch>();
   }
-  ~DebugMenuTest() override { GameplaySettings::Instance.reset(); }
 
   void Open() {
     Tap(rig.Button("DebugTools/DebugButton"));
@@ -360,8 +359,8 @@ TEST_F(DebugMenuTest, F1OpensAndClosesThePanelAboveEveryScreen) {
 
 TEST(DebugPanelSwitch, APlayersGameHasNoCornerButtonAndF1OpensNothing) {
   ASSERT_FALSE(DevelopmentStart::enabled);
-  GameplaySettings::Instance = Settings(12, 3);
   UiRig rig;
+  rig.game.settings = Settings(12, 3);
   testing_support::TempDir root;
   std::ofstream(root.File("level_scene.json")) << R"({ "name": "Level Scene" })";
   engine::Content::SetRoot(root.path());
@@ -371,7 +370,6 @@ TEST(DebugPanelSwitch, APlayersGameHasNoCornerButtonAndF1OpensNothing) {
   engine::GameKeys::debugPanel().Invoke();
   rig.world.Frames(1);
   EXPECT_FALSE(rig.Active("DebugTools/Panel"));
-  GameplaySettings::Instance.reset();
 }
 
 TEST(DebugInputFieldNumbers, ShownTextReadsBackToTheSameNumber) {

@@ -1,4 +1,6 @@
 // The frame-rate label's size and smoothing, and the one screenshot key hook across reloads.
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
@@ -9,6 +11,7 @@
 #include "game/debug/development_start.h"
 #include "game/debug/fps_show.h"
 #include "game/debug/screenshoter_input.h"
+#include "support/test_game_context.h"
 #include "support/test_world.h"
 
 namespace {
@@ -63,11 +66,13 @@ TEST(FPSShow, APlayersGameShowsNoLabel) {
 
 TEST(ScreenshoterInput, ASecondHookAfterAReloadLeavesTheFirstInChargeAndTheFpsLabelOff) {
   testing_support::TestWorld world;
+  // The first scene's context, which goes with its manager at the reload.
+  auto game = std::make_unique<testing_support::TestGameContext>(world);
   engine::GameObject& manager = world.scene().CreateObject("Game Manager");
   FPSShow& fps = manager.AddComponent<FPSShow>();
   // A manager that never wakes: only its object matters here.
   world.scene().BeginCreation();
-  GameManager::Instance = &manager.AddComponent<GameManager>();
+  game->gameManager = &manager.AddComponent<GameManager>();
   world.scene().CancelCreation();
   engine::GameObject& first = world.scene().CreateObject("Screenshot Key");
   ScreenshoterInput& hook = first.AddComponent<ScreenshoterInput>();
@@ -76,7 +81,12 @@ TEST(ScreenshoterInput, ASecondHookAfterAReloadLeavesTheFirstInChargeAndTheFpsLa
   int presses = 0;
   hook.keyDownEvent.AddListener([&] { ++presses; });
 
+  game.reset();
   world.scene().DestroyNonPersistent();
+  EXPECT_FALSE(ScreenshoterInput::Instance()) << "the unloaded scene's context went with it";
+  // The next scene's context, as its game manager makes it, takes the surviving hook over.
+  testing_support::TestGameContext next(world);
+  next.AdoptSurvivors(world.scene());
   engine::GameObject& second = world.scene().CreateObject("Screenshot Key");
   engine::Ref<ScreenshoterInput> copy = &second.AddComponent<ScreenshoterInput>();
   world.Frames(1);
@@ -90,7 +100,6 @@ TEST(ScreenshoterInput, ASecondHookAfterAReloadLeavesTheFirstInChargeAndTheFpsLa
   engine::Input::QueueKey(engine::Key::C, false);
   world.Frames(2);
   EXPECT_EQ(presses, 1) << "C raised the event once, and the listener was kept";
-  GameManager::Instance = nullptr;
   world.scene().DestroyImmediate(first);
   EXPECT_FALSE(ScreenshoterInput::Instance());
 }

@@ -6,6 +6,7 @@
 #include "engine/particles/template_key.h"
 #include "game/core/gameplay_settings.h"
 #include "game/effects/particles_pool_system.h"
+#include "support/test_game_context.h"
 #include "support/test_world.h"
 
 using testing_support::TestWorld;
@@ -23,11 +24,10 @@ class PoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings = std::make_shared<GameplaySettings>();
-    GameplaySettings::Instance = settings;
+    game.settings = settings;
     splash = engine::AssetRef<engine::Template>("effects/test_splash.json", world.MakeTemplate(kSplash, "effects/test_splash.json"));
     settings->waterSplashFX = splash;
   }
-  void TearDown() override { GameplaySettings::Instance.reset(); }
 
   ParticlesPoolSystem& MakePool() {
     engine::GameObject& object = world.scene().CreateObject("[ ParticlesPoolSystem ]");
@@ -38,6 +38,7 @@ class PoolTest : public ::testing::Test {
   }
 
   TestWorld world;
+  testing_support::TestGameContext game{world};
   std::shared_ptr<GameplaySettings> settings;
   engine::AssetRef<engine::Template> splash;
 };

@@ -9,6 +9,7 @@
 #include "game/characters/stratcher.h"
 #include "game/core/gameplay_settings.h"
 #include "game/level/standard_level_logic.h"
+#include "support/test_game_context.h"
 #include "support/test_world.h"
 
 using testing_support::TestWorld;
@@ -23,9 +24,8 @@ class LevelCameraTest : public ::testing::Test {
     settings->cameraSpeed = 4.0f;
     settings->finishCameraOffset = {-3, 7, -6};
     settings->speedMinMax = {0.5f, 1.8f};
-    GameplaySettings::Instance = settings;
+    game.settings = settings;
   }
-  void TearDown() override { GameplaySettings::Instance.reset(); }
   void Spawn() {
     world.Spawn(R"({ "name": "Main Camera", "tag": "MainCamera", "transform": { "rotation": [25, 0, 0] },
                      "components": [ { "type": "Camera" } ] })");
@@ -39,6 +39,7 @@ class LevelCameraTest : public ::testing::Test {
   }
 
   TestWorld world;
+  testing_support::TestGameContext game{world};
   std::shared_ptr<GameplaySettings> settings;
   StandardLevelLogic* level = nullptr;
   engine::Transform* bed = nullptr;

@@ -7,12 +7,14 @@
 #include "game/characters/stratcher.h"
 #include "game/level/bonus_level_logic.h"
 #include "game/victim/victim.h"
+#include "support/test_game_context.h"
 #include "support/test_world.h"
 
 using testing_support::TestWorld;
 
 TEST(LevelLogicTest, ACreatedLevelPublishesItselfAndFindsItsActorsInHierarchyOrder) {
   TestWorld world;
+  testing_support::TestGameContext game(world);
   engine::GameObject& level = world.Spawn(R"({ "name": "Level", "components": [ { "type": "LevelLogic", "colorSchemeIndex": 2 } ],
     "children": [
       { "name": "Carriers", "children": [
@@ -42,6 +44,7 @@ TEST(LevelLogicTest, ACreatedLevelPublishesItselfAndFindsItsActorsInHierarchyOrd
 
 TEST(LevelLogicTest, ABonusLevelIsAlsoALevelWithTheSameFinders) {
   TestWorld world;
+  testing_support::TestGameContext game(world);
   world.Spawn(R"({ "name": "Bonus", "components": [ { "type": "BonusLevelLogic", "useRandomColorScheme": true } ],
     "children": [ { "name": "Bed", "components": [ { "type": "Stratcher" } ] },
                   { "name": "Victim", "components": [ { "type": "Victim" } ] },

@@ -1,8 +1,9 @@
 // Contact sheets of the moments of play, to be looked at: the title, the run, a car crossing, the
-// gauge, the throw, the splash, the victim treading water, the win and a loss, each at 540x960
-// and at 1080x1920, every colour preset side by side, written to shots/sheets/ below the working
-// folder (the build's). One playthrough of the first two levels; only the moments are drawn, so
-// the cost is the two levels' physics plus 9 x 2 x (the number of presets) frames on the CPU.
+// gauge, the throw, the splash, the pond a second after it, the victim treading water, the win and
+// a loss, each at 540x960 and at 1080x1920, every colour preset side by side, written to
+// shots/sheets/ below the working folder (the build's). One playthrough of the first two levels;
+// only the moments are drawn, so the cost is the two levels' physics plus 10 x 2 x (the number of
+// presets) frames on the CPU.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -120,6 +121,8 @@ wait 0.5 seconds
 screenshot throw.png
 wait 0.55 seconds
 screenshot splash.png
+wait 1 seconds
+screenshot water.png
 wait-for ReloadButton 10
 screenshot win.png
 wait 3 seconds
@@ -148,7 +151,7 @@ TEST(ContactSheets, EveryMomentInEveryPresetAtBothSizes) {
   game.world.runtime().AddModule(engine::RenderModule::kPriority, std::move(module));
   game.Load();
   EXPECT_TRUE(game.Play(kMoments));
-  EXPECT_EQ(camera.written.size(), 18u);
+  EXPECT_EQ(camera.written.size(), 20u);
   for (const std::string& path : camera.written) EXPECT_TRUE(std::filesystem::exists(path)) << path;
   engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
 }

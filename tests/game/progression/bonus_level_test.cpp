@@ -13,7 +13,7 @@
 #include "engine/platform/data_folder.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_system.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 #include "game/level/splash_party_level_logic.h"
 #include "support/test_world.h"
 

@@ -13,7 +13,7 @@
 #include "engine/platform/analytics.h"
 #include "engine/platform/data_folder.h"
 #include "game/core/save_system.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 #include "support/test_world.h"
 
 namespace fs = std::filesystem;

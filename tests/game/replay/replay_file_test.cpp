@@ -11,6 +11,7 @@
 #include "game/core/save_system.h"
 #include "game/replay/replay_file.h"
 #include "game/replay/replay_session.h"
+#include "support/test_game_context.h"
 #include "support/test_world.h"
 
 namespace {
@@ -125,6 +126,8 @@ TEST(ReplaySessionTest, RecordingKeepsTheNewestReplaysOnly) {
   SaveSystem::RefreshPath();
   {
     testing_support::TestWorld world;
+    // The levels' scene has no game manager: the test keeps the context the levels publish in.
+    testing_support::TestGameContext game(world);
     auto session = ReplaySession::Recording(data.File("replays"));
     ReplaySession& recorder = *session;
     world.runtime().AddModule(ReplaySession::kPriority, std::move(session));

@@ -179,9 +179,9 @@ TEST_F(FinishTest, AVictimThatFallsOffBeforeTheFinishLosesOneSecondAfterItLands)
   Play(std::string(kStartAndHold) + "wait 4 seconds\nwait-for ReloadButton 10\nexpect-text TapToContinue \"Tap to restart\"\n",
        20.0, [&] {
          record();
-         if (!dropped && time() > 3.0) {  // the sleeper rolls off the bed, sideways
+         if (!dropped && time() > 3.0) {  // the sleeper is flung off the bed, sideways and up over its rail
            dropped = true;
-           for (auto& body : level()._victim()->_victimRagdoll->ragdollRigidbodies) body->SetVelocity({6.0f, 2.0f, 0.0f});
+           for (auto& body : level()._victim()->_victimRagdoll->ragdollRigidbodies) body->SetVelocity({6.0f, 4.0f, 0.0f});
          }
        });
   ASSERT_GT(r.groundAt, 0.0);
@@ -329,6 +329,16 @@ TEST_F(FinishTest, EachGaugeTapTicksHigherAsTheGaugeFillsAndPulsesOnce) {
   for (const auto& pulse : haptics.pulses) EXPECT_LT(pulse.strength, 0.5f) << "a light pulse";
 }
 
+// The victim's limbs and the bed splash in one after another: the vibration pulses once for it.
+TEST_F(FinishTest, AWonLevelsSplashPulsesOnce) {
+  testing_support::RecordingHapticsSink haptics;
+  Play(FinishWithTaps(12) + "wait-for ReloadButton 15\n", 70.0);
+  ASSERT_TRUE(GameManager::Instance->currentLevelProperties().Player_Won);
+  int splashes = 0;
+  for (const auto& pulse : haptics.pulses) splashes += pulse.milliseconds == 80;
+  EXPECT_EQ(splashes, 1);
+}
+
 TEST_F(FinishTest, WithSoundAndVibrationSwitchedOffATapGivesNothing) {
   testing_support::RecordingAudioSink sink;
   testing_support::RecordingHapticsSink haptics;
@@ -438,6 +448,28 @@ TEST_F(FinishTest, TheFieldOfViewWidensWithTheRunsSpeedAndNarrowsAsTheTeamSlows)
   EXPECT_LT(stopped, running - 2.0f) << "narrower again once the team has slowed";
 }
 
+TEST_F(FinishTest, TheFieldOfViewWidensAsFastOnShortAndLongFrames) {
+  // Half a second into the run the view is still widening: the moment that shows its pace. Each
+  // run from a fresh data folder, seed and world.
+  auto widenedBy = [&](float frame) {
+    std::filesystem::remove_all(data.path());
+    std::filesystem::create_directories(data.path());
+    engine::Random::InitState(7);
+    frameSeconds = frame;
+    float atStart = -1.0f;
+    testing_support::TestWorld fresh;
+    PlayIn(fresh, std::string(kStartAndHold) + "wait 0.5 seconds\n", 10.0, [&] {
+      if (GameFeel::Instance && atStart < 0.0f) atStart = GameFeel::Instance->fieldOfView();
+    });
+    return GameFeel::Instance->fieldOfView() - atStart;
+  };
+  const float at60 = widenedBy(1.0f / 60.0f);
+  const float at30 = widenedBy(1.0f / 30.0f);
+  EXPECT_GT(at60, 0.3f) << "the view widens as the team speeds up";
+  // The press lands on a step of its own under each pattern, so a step apart at most: 1.4%.
+  EXPECT_NEAR(at30, at60, 0.05f * at60) << "1/60 s frames: " << at60 << ", 1/30 s frames: " << at30;
+}
+
 }  // namespace
 }  // namespace run_test
 
@@ -460,7 +492,7 @@ TEST_F(FinishTest, WonIntoThePondTheVictimTreadsWaterWithItsHeadAndArmsAboveTheS
     lastStep = time();
     engine::Animator& body = *level()._victim()->ragdollCharAnimator;
     const double inWater = time() - r.waterAt;
-    const float top = WaterTrigger::waterTopLevel;
+    const float top = WaterTrigger::waterTopLevel();
     if (inWater >= kHeadOutBy && inWater <= kUntil)
       lowestHead = std::min(lowestHead, body.GetBoneTransform(engine::HumanBone::Head)->position().y - top);
     if (inWater >= kTreadingFrom && inWater <= kUntil)

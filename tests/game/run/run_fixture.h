@@ -14,7 +14,7 @@
 #include "game/characters/player.h"
 #include "game/characters/stratcher.h"
 #include "game/core/save_system.h"
-#include "game/debug/headless_script.h"
+#include "app/headless_script.h"
 #include "game/level/standard_level_logic.h"
 #include "game/victim/victim.h"
 #include "support/test_world.h"
@@ -60,12 +60,12 @@ class RunFixture : public ::testing::Test {
     script.emplace(std::move(*parsed));
     return true;
   }
-  // `each` runs after every frame until the script ends or `seconds` of 60 Hz frames have passed.
+  // `each` runs after every frame until the script ends or `seconds` of game time have passed.
   void RunScript(testing_support::TestWorld& world, double seconds, const std::function<void()>& each) {
-    const int frames = int(seconds * 60.0);
+    const int frames = int(seconds / frameSeconds);
     for (int frame = 0; frame < frames && !script->done(); ++frame) {
       script->BeforeFrame();
-      world.Frames(1, 1.0f / 60.0f);
+      world.Frames(1, frameSeconds);
       if (each) each();
     }
     ASSERT_FALSE(script->failed()) << script->failure();
@@ -88,6 +88,7 @@ class RunFixture : public ::testing::Test {
   testing_support::TempDir data;
   testing_support::TestWorld world;
   std::optional<HeadlessScript> script;
+  float frameSeconds = 1.0f / 60.0f;  // the frames' length while a script plays
 };
 
 // The launch tap, then holding the big button.

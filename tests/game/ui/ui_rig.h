@@ -1,7 +1,7 @@
 #pragma once
-// The game's UI template on its own: no game manager and no level. The level the screens
-// describe, the currency type and the saved total are set by the test; the save file goes to a
-// folder of its own.
+// The game's UI template on its own, in a game context of the rig's own: no game manager and no
+// level. The level the screens describe, the currency type and the saved total are set by the
+// test; the save file goes to a folder of its own.
 #include <memory>
 #include <string>
 
@@ -21,6 +21,7 @@
 #include "game/ui/ui_launch_screen.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_scenes_transition.h"
+#include "support/test_game_context.h"
 #include "support/test_world.h"
 
 namespace ui_test {
@@ -43,23 +44,18 @@ class UiRig {
                  const LoadedLevelProperties& level = Level(1)) {
     engine::DataFolder::SetPath(data.path());
     SaveSystem::RefreshPath();
-    GameManager::Instance = nullptr;
-    GameManager::playerSavesData = std::make_shared<PlayerSavesData>();
-    GameManager::playerSavesData->Currency_Amount = total;
-    ScreenLevel::standalone = level;
+    game.saves = std::make_shared<PlayerSavesData>();
+    game.saves->Currency_Amount = total;
+    game.standaloneLevel = level;
     engine::GameObject& root = engine::Instantiate(*engine::Assets::LoadOrThrow<engine::Template>("ui/ui.json"));
     ui = root.GetComponent<UIManager>();
-    UIManager::Instance = ui;
+    game.ui = ui;
     ui->currencyType = currency;
     launch = ui->ui_LaunchScreen.get();
     gameplay = ui->ui_GameplayScreen.get();
     finish = ui->ui_FinishScreen.get();
     transition = ui->ui_ScenesTransition.get();
     hand = ui->ui_CreativesHand.get();
-  }
-  ~UiRig() {
-    GameManager::playerSavesData.reset();
-    ScreenLevel::standalone = Level(1);
   }
 
   // Scene start, as the game manager runs it.
@@ -89,6 +85,7 @@ class UiRig {
   void ResetClock() { frames_ = 0; }
 
   testing_support::TestWorld world;
+  testing_support::TestGameContext game{world};
   testing_support::TempDir data;
   UIManager* ui = nullptr;
   UI_LaunchScreen* launch = nullptr;

@@ -22,6 +22,7 @@
 #include "game/victim/victim.h"
 #include "game/victim/victim_ragdoll.h"
 #include "engine/render/offscreen.h"
+#include "support/test_game_context.h"
 
 namespace {
 
@@ -54,20 +55,17 @@ class VictimPictureTest : public testing_support::OffscreenTestOf<360, 640> {
     OffscreenTestOf::SetUp();
     if (HasFatalFailure()) return;
     // The shipped settings, for their splash; the pool that shows it.
-    GameplaySettings::Instance = std::make_shared<GameplaySettings>(
+    game = std::make_unique<testing_support::TestGameContext>(world());
+    game->settings = std::make_shared<GameplaySettings>(
         *engine::Assets::LoadOrThrow<GameplaySettings>("settings/gameplay_settings.json"));
     // The throws below are framed for this sideways scale, whatever the levels are tuned to.
-    GameplaySettings::Instance->victimRagdollThrowVelocityScale = 2.0f;
+    game->settings->victimRagdollThrowVelocityScale = 2.0f;
     world().scene().CreateObject("Pool").AddComponent<ParticlesPoolSystem>();
     world().Spawn(kScene);
     level = dynamic_cast<RecordingLevel*>(LevelLogic::Instance.get());
     victim = level->_victim().get();
     Stratcher& bed = *level->_stratcher();
     if (!bed._rigidbody) bed._rigidbody = bed.gameObject().GetComponent<engine::Rigidbody>();
-  }
-  void TearDown() override {
-    OffscreenTestOf::TearDown();
-    GameplaySettings::Instance.reset();
   }
 
   void Throw(const glm::vec3& velocity) {
@@ -104,6 +102,7 @@ class VictimPictureTest : public testing_support::OffscreenTestOf<360, 640> {
     return changed;
   }
 
+  std::unique_ptr<testing_support::TestGameContext> game;
   RecordingLevel* level = nullptr;
   Victim* victim = nullptr;
 };

@@ -2,6 +2,7 @@
 // water it falls in, treads water and keeps its head up. A small level records what the hips
 // report and reacts as the standard level does (getting up on the first ground contact, the water
 // reactions on the first water contact).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -28,6 +29,7 @@
 #include "game/victim/victim_ragdoll.h"
 #include "game/water/water_trigger.h"
 #include "support/recording_audio_sink.h"
+#include "support/test_game_context.h"
 #include "support/test_world.h"
 #include "game/victim/recording_level.h"
 
@@ -63,7 +65,7 @@ class VictimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings = std::make_shared<GameplaySettings>();
-    GameplaySettings::Instance = settings;
+    game.settings = settings;
     world.Spawn(kLevel);
     level = dynamic_cast<RecordingLevel*>(LevelLogic::Instance.get());
     ASSERT_NE(level, nullptr);
@@ -76,7 +78,6 @@ class VictimTest : public ::testing::Test {
     player = level->players().at(0).get();
     spectator = level->spectators().at(0).get();
   }
-  void TearDown() override { GameplaySettings::Instance.reset(); }
 
   // Asleep on the bed, held to it, then thrown with a velocity for every body (x is scaled).
   void SettleAndThrow(const glm::vec3& velocity) {
@@ -104,6 +105,7 @@ class VictimTest : public ::testing::Test {
   }
 
   TestWorld world;
+  testing_support::TestGameContext game{world};
   std::shared_ptr<GameplaySettings> settings;
   RecordingLevel* level = nullptr;
   Victim* victim = nullptr;
@@ -203,10 +205,12 @@ TEST_F(VictimTest, InTheWaterItFallsInThenTreadsWithItsDrivesBackAndItsHeadHeldA
 
   const double pushed = StepUntil([&] { return ragdoll->swimUp; }, 2.0);
   EXPECT_NEAR(pushed - level->firstWater, 1.5, 0.021);
-  EXPECT_NEAR(ragdoll->waterUpForceCoeff, 1.0f, 0.3f);
+  // Within what the pull gains in one fixed step of its ramp (at least 0.3).
+  const float oneStep = std::max(0.3f, (authoredPull - 1.0f) * 0.02f / 1.5f + 1e-3f);
+  EXPECT_NEAR(ragdoll->waterUpForceCoeff, 1.0f, oneStep);
   // The pull grows linearly to its authored value from 1.5 s to 3 s in the water, then stays.
   StepUntil([&] { return engine::Time::time() >= level->firstWater + 2.25 - 1e-6; }, 1.0);
-  EXPECT_NEAR(ragdoll->waterUpForceCoeff, 0.5f * (1.0f + authoredPull), 0.3f);
+  EXPECT_NEAR(ragdoll->waterUpForceCoeff, 0.5f * (1.0f + authoredPull), oneStep);
   StepUntil([&] { return engine::Time::time() >= level->firstWater + 3.0 + 1e-6; }, 1.0);
   EXPECT_FLOAT_EQ(ragdoll->waterUpForceCoeff, authoredPull);
   engine::Animator& copy = *victim->animCharAnimator;
@@ -218,7 +222,7 @@ TEST_F(VictimTest, InTheWaterItFallsInThenTreadsWithItsDrivesBackAndItsHeadHeldA
 
   // From 5 s in the water on, the head's centre of mass stays near 0.2 above the surface.
   world.Seconds(level->firstWater + 5.0 - engine::Time::time(), 0.02f);
-  const float target = WaterTrigger::waterTopLevel + 0.2f;
+  const float target = WaterTrigger::waterTopLevel() + 0.2f;
   float worst = 0.0f;
   for (int i = 0; i < 150; ++i) {
     world.Frames(1, 0.02f);
@@ -342,6 +346,7 @@ class HipsContactTest : public ::testing::TestWithParam<LayerCase> {};
 TEST_P(HipsContactTest, TheHipsReportGroundPropsAndIceAsGroundAndAWaterTriggerAsWaterEveryTime) {
   const LayerCase c = GetParam();
   TestWorld world;
+  testing_support::TestGameContext game(world);
   world.Spawn(fmt::format(R"({{ "name": "Level", "components": [ {{ "type": "RecordingLevel" }} ],
       "children": [
         {{ "name": "Below", "layer": {}, "transform": {{ "position": [0, -0.5, 0] }},

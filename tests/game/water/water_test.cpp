@@ -1,6 +1,7 @@
 // The water volume: its surface height, the splash where a collider enters, the IWaterable it
 // tells, and the buoyancy of floating props.
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include <fmt/format.h>
@@ -16,6 +17,7 @@
 #include "game/water/iwaterable.h"
 #include "game/water/prop.h"
 #include "game/water/water_trigger.h"
+#include "support/test_game_context.h"
 #include "support/test_world.h"
 
 using testing_support::TestWorld;
@@ -42,13 +44,22 @@ namespace {
 const char* kWater = R"({ "name": "Water", "layer": 4, "transform": { "position": [0, -0.5, 0] },
     "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [4, 2, 4] }, { "type": "WaterTrigger" } ] })";
 
-TEST(WaterTriggerTest, TheSurfaceIsTheTopOfTheVolumesColliderAndTheLastVolumeMadeSetsIt) {
+TEST(WaterTriggerTest, TheSurfaceIsTheTopOfTheVolumesColliderAndTheLastVolumeMadeSetsItForItsSceneOnly) {
   TestWorld world;
+  auto game = std::make_unique<testing_support::TestGameContext>(world);
   world.Spawn(kWater);
-  EXPECT_FLOAT_EQ(WaterTrigger::waterTopLevel, 0.5f);
+  EXPECT_FLOAT_EQ(WaterTrigger::waterTopLevel(), 0.5f);
   world.Spawn(R"({ "name": "Pond", "layer": 4, "transform": { "position": [20, -3, 0], "scale": [1, 2, 1] },
       "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [4, 1, 4] }, { "type": "WaterTrigger" } ] })");
-  EXPECT_FLOAT_EQ(WaterTrigger::waterTopLevel, -2.0f);
+  EXPECT_FLOAT_EQ(WaterTrigger::waterTopLevel(), -2.0f);
+  // The scene is unloaded with its context; the next scene's has no water yet.
+  game.reset();
+  world.scene().DestroyNonPersistent();
+  EXPECT_FLOAT_EQ(WaterTrigger::waterTopLevel(), 0.0f);
+  testing_support::TestGameContext next(world);
+  EXPECT_FLOAT_EQ(WaterTrigger::waterTopLevel(), 0.0f);
+  world.Spawn(kWater);
+  EXPECT_FLOAT_EQ(WaterTrigger::waterTopLevel(), 0.5f);
 }
 
 struct FindCase {
@@ -61,6 +72,7 @@ class WaterableLookupTest : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(WaterableLookupTest, TheWaterableIsFoundOnTheCollidersObjectOrItsParentOnly) {
   TestWorld world;
+  testing_support::TestGameContext game(world);
   world.Spawn(kWater);
   engine::GameObject& faller = world.Spawn(GetParam().faller);
   world.FixedSteps(2);
@@ -89,8 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WaterTriggerTest, EveryEnteringColliderMakesOneSplashOnTheSurfaceAboveItsNearestPoint) {
   TestWorld world;
+  testing_support::TestGameContext game(world);
   auto settings = std::make_shared<GameplaySettings>();
-  GameplaySettings::Instance = settings;
+  game.settings = settings;
   const char* kSplash = R"({ "name": "Splash", "components": [ { "type": "ParticleSystem",
       "main": { "duration": 0.5, "loop": false, "startLifetime": 0.5, "startSpeed": 1, "playOnAwake": true },
       "emission": { "rateOverTime": 0, "bursts": [ { "time": 0, "count": 5 } ] } } ] })";
@@ -121,7 +134,6 @@ TEST(WaterTriggerTest, EveryEnteringColliderMakesOneSplashOnTheSurfaceAboveItsNe
   for (auto& instance : ParticlesPoolSystem::Instance->poolDictionary[engine::TemplateKey(settings->waterSplashFX)])
     active += instance && instance->gameObject().activeSelf();
   EXPECT_EQ(active, 2) << "staying in the water splashes no more";
-  GameplaySettings::Instance.reset();
 }
 
 // A prop of the given mass, its four points at the corners of a square at its centre's height.
@@ -172,6 +184,7 @@ TEST(BuoyancyTest, APointOneUnitAboveTheSurfaceLiftsNothingAndOneAHairBelowAlmos
 
 TEST(BuoyancyTest, APropDroppedInTheWaterFloatsAndComesToRestWithItsPointsAtTheDepthItsMassAsksFor) {
   TestWorld world;
+  testing_support::TestGameContext game(world);
   world.Spawn(kWater);
   // 1.2 kg: the points settle 0.2 below the surface, where the lifts add up to its weight.
   Prop& prop = *world.Spawn(PropJson(1.2f, 2.0f, true)).GetComponent<Prop>();
