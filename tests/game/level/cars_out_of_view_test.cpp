@@ -2,7 +2,7 @@
 // the game scene's camera as the level places it and follows the bed from the start to the finish
 // line (at the run's widest field of view, on a 9:16 portrait screen), each car's body at its
 // starting place and at the end of its drive lies wholly outside the view. A car freezing half
-// on screen or reappearing in view fails here.
+// on screen or reappearing in view fails here. The same holds for levels the generator draws.
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +24,10 @@
 #include "game/characters/stratcher.h"
 #include "game/core/gameplay_settings.h"
 #include "game/effects/game_feel.h"
+#include "game/level/level_generator.h"
+#include "game/level/level_generator_settings.h"
 #include "game/level/standard_level_logic.h"
+#include "support/test_game_context.h"
 #include "support/test_world.h"
 
 namespace {
@@ -69,28 +72,25 @@ std::string CameraOfTheGameScene() {
   return {};
 }
 
-TEST(CarsOutOfView, EveryCarOfEveryShippedLevelStartsTurnsAndWaitsOutOfTheCamerasView) {
-  const std::string camera = CameraOfTheGameScene();
-  ASSERT_FALSE(camera.empty()) << "the game scene has a \"Main Camera\"";
-  std::vector<std::string> levels;
-  for (const auto& entry : fs::directory_iterator(fs::path(BEDLAM_CONTENT_DIR) / "levels"))
-    if (entry.path().extension() == ".json") levels.push_back("levels/" + entry.path().filename().string());
-  std::sort(levels.begin(), levels.end());
+// Looks at every car of a level (JSON text: a template path or a whole level) through the game
+// scene's camera; returns how many cars it looked at.
+int LookAtTheCars(const std::string& camera, const std::string& level) {
+  testing_support::TestWorld world;
+  testing_support::TestGameContext game{world};
+  game.settings = std::make_shared<GameplaySettings>(
+      *engine::Assets::LoadOrThrow<GameplaySettings>("settings/gameplay_settings.json"));
+  world.Spawn(camera);
+  world.Spawn(fmt::format(R"({{ "name": "Level Root", "children": [ {} ] }})", level));
   int carsChecked = 0;
-  for (const std::string& path : levels) {
-    SCOPED_TRACE(path);
-    testing_support::TestWorld world;
-    GameplaySettings::Instance = std::make_shared<GameplaySettings>(
-        *engine::Assets::LoadOrThrow<GameplaySettings>("settings/gameplay_settings.json"));
-    world.Spawn(camera);
-    world.Spawn(fmt::format(R"({{ "name": "Level Root", "children": [ {{ "template": "{}" }} ] }})", path));
-    auto* level = dynamic_cast<StandardLevelLogic*>(LevelLogic::Instance.get());
-    std::vector<Car*> cars;
-    world.scene().FindObjectsOfType(cars);
-    if (!level || cars.empty()) continue;
-    engine::GameObject* finish = world.scene().FindWithTag("Finish");
-    ASSERT_NE(finish, nullptr);
-    ASSERT_TRUE(level->_stratcher());
+  auto* logic = dynamic_cast<StandardLevelLogic*>(LevelLogic::Instance.get());
+  std::vector<Car*> cars;
+  world.scene().FindObjectsOfType(cars);
+  engine::GameObject* finish = world.scene().FindWithTag("Finish");
+  if (logic && !cars.empty()) {
+    EXPECT_NE(finish, nullptr);
+    EXPECT_TRUE(logic->_stratcher());
+  }
+  if (logic && !cars.empty() && finish) {
     engine::Camera& view = *engine::Camera::main();
     view.fieldOfView += GameFeel().runFieldOfViewDegrees;  // the widest it gets in the walk
     const glm::mat4 projection = view.ProjectionMatrix(kPortraitAspect);
@@ -113,9 +113,37 @@ TEST(CarsOutOfView, EveryCarOfEveryShippedLevelStartsTurnsAndWaitsOutOfTheCamera
       }
       ++carsChecked;
     }
-    GameplaySettings::Instance.reset();
+  }
+  return carsChecked;
+}
+
+TEST(CarsOutOfView, EveryCarOfEveryShippedLevelStartsTurnsAndWaitsOutOfTheCamerasView) {
+  const std::string camera = CameraOfTheGameScene();
+  ASSERT_FALSE(camera.empty()) << "the game scene has a \"Main Camera\"";
+  std::vector<std::string> levels;
+  for (const auto& entry : fs::directory_iterator(fs::path(BEDLAM_CONTENT_DIR) / "levels"))
+    if (entry.path().extension() == ".json") levels.push_back("levels/" + entry.path().filename().string());
+  std::sort(levels.begin(), levels.end());
+  int carsChecked = 0;
+  for (const std::string& path : levels) {
+    SCOPED_TRACE(path);
+    carsChecked += LookAtTheCars(camera, fmt::format(R"({{ "template": "{}" }})", path));
   }
   EXPECT_GE(carsChecked, 40) << "the shipped levels' cars were all looked at";
+}
+
+TEST(CarsOutOfView, TheCarsOfGeneratedLevelsStartTurnAndWaitOutOfTheCamerasView) {
+  // Unchecked draws of every band: where the generator puts cars, convoys and roads side by side.
+  const std::string camera = CameraOfTheGameScene();
+  ASSERT_FALSE(camera.empty());
+  const auto settings = engine::Assets::LoadOrThrow<LevelGeneratorSettings>("levels/generator/level_generator.json");
+  int carsChecked = 0;
+  for (int difficulty = 1; difficulty <= int(settings->difficulties.size()); ++difficulty)
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(fmt::format("difficulty {} seed {}", difficulty, seed));
+      carsChecked += LookAtTheCars(camera, GenerateLevel(*settings, seed, difficulty, 0).dump());
+    }
+  EXPECT_GE(carsChecked, 30) << "the generated levels' cars were all looked at";
 }
 
 }  // namespace
