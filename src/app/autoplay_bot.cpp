@@ -149,7 +149,8 @@ void AutoplayBot::BeginLevel() {
     w.car = car;
     const glm::vec3 p = car->transform().position();
     w.dir = car->transform().forward().x >= 0.0f ? 1.0f : -1.0f;
-    w.startS = p.x * w.dir;
+    w.startS = p.x * w.dir + car->runIn;
+    w.freezeS = p.x * w.dir + car->distance - car->runOut;
     const float nearZ = p.z - kCarHalfWidth - kLaneMargin, farZ = p.z + kCarHalfWidth + kLaneMargin;
     if (lanes_.empty() || nearZ - lanes_.back().farZ > kRoomToStop) lanes_.push_back({nearZ, farZ, {}});
     lanes_.back().farZ = std::max(lanes_.back().farZ, farZ);
@@ -340,8 +341,9 @@ void AutoplayBot::PlayStandard(StandardLevelLogic& level) {
   }
   for (WatchedCar& w : cars_) {
     if (!w.car) continue;
-    if (w.wasMoving && !w.car->moveCar) w.waitStart = now;
-    w.wasMoving = w.car->moveCar;
+    const bool moving = Crossing(w);
+    if (w.wasMoving && !moving) w.waitStart = now;
+    w.wasMoving = moving;
   }
   switch (level.CurrentCameraState) {
     case LevelLogic::CameraState::Walk:
@@ -437,6 +439,8 @@ float AutoplayBot::BrakeDistance(float playersSpeed) const {
   return metresPerSpeed_ * ((playersSpeed + low) * 0.5f * slowing + low * 0.5f) + 0.5f;
 }
 
+bool AutoplayBot::Crossing(const WatchedCar& w) { return w.car && w.car->crossing; }
+
 int AutoplayBot::CarWindows(const WatchedCar& w, double now, Window (&out)[2]) const {
   // When the car's body is next across the team's way, and the time after that: seconds from now.
   const Car& car = *w.car;
@@ -450,15 +454,24 @@ int AutoplayBot::CarWindows(const WatchedCar& w, double now, Window (&out)[2]) c
   const double approachOut = (sHi + kCarHalfLength - w.startS) / (0.6 * top) + 0.2;
   const double shortest = car.startDelay.x, longest = car.startDelay.y;
   int n = 0;
-  if (car.moveCar) {
-    const float s = car.transform().position().x * w.dir;
-    const float speed = car._rigidbody ? glm::length(car._rigidbody->velocity()) : 0.0f;
-    const double toFreeze = std::max(0.0f, w.startS + car.distance - s) / std::max(speed, 1.0f);
+  if (Crossing(w)) {
+    float s = car.transform().position().x * w.dir;
+    float speed = car._rigidbody ? glm::length(car._rigidbody->velocity()) : 0.0f;
+    if (car.runIn > 0.0f) {
+      // Seen as a car starting from rest at the crossing, as the team would see it without the
+      // run in: one coming from it is at speed, a little behind that car until it catches up.
+      const float push = car.forwardSpeed * 100.0f * engine::Time::fixedDeltaTime();
+      const float since = std::max(0.0f, float(now - car.crossingFrom));
+      const float rising = push > 0.0f ? std::min(since, car.forwardMaxSpeed / push) : 0.0f;
+      s = std::max(s, w.startS + 0.5f * push * rising * rising + car.forwardMaxSpeed * (since - rising));
+      speed = std::min(speed, push * since);
+    }
+    const double toFreeze = std::max(0.0f, w.freezeS - s) / std::max(speed, 1.0f);
     // Standing behind a frozen car of its lane, it starts no sooner than that car's wait ends.
     double blockedFor = 0.0, blockedAtMost = 0.0;
     if (speed < 0.5f) {
       for (const WatchedCar& other : cars_) {
-        if (&other == &w || !other.car || other.car->moveCar || other.dir != w.dir) continue;
+        if (&other == &w || !other.car || Crossing(other) || other.dir != w.dir) continue;
         const glm::vec3 p = other.car->transform().position();
         const float ahead = p.x * w.dir - s;
         if (std::abs(p.z - car.transform().position().z) > 1.0f || ahead <= 0.0f ||

@@ -72,14 +72,19 @@ class AutoplayBot {
   AutoplayResult inProgress() const;
 
  private:
-  // A car and the lane it drives along, as seen at the level's start.
+  // A car and the lane it drives along, as seen at the level's start. The bot watches the part
+  // of its drive that crosses the track: out of view, before and after it, the car keeps the
+  // beat of its waits (`Car::runIn`, `Car::runOut`), so to the team it is waiting there.
   struct WatchedCar {
     engine::Ref<Car> car;
-    float dir = 1.0f;     // +1 drives towards +x, -1 towards -x
-    float startS = 0.0f;  // starting place along its way (x times dir)
+    float dir = 1.0f;       // +1 drives towards +x, -1 towards -x
+    float startS = 0.0f;    // where the crossing begins along its way (x times dir)
+    float freezeS = 0.0f;   // where the crossing ends
     bool wasMoving = false;
-    double waitStart = 0.0;  // when its current wait before a drive began
+    double waitStart = 0.0;  // when its current wait before a crossing began
   };
+  // Crossing the track (not waiting, nor driving out of view), as a car without runs drives.
+  static bool Crossing(const WatchedCar& watched);
   // Lanes close together are crossed as one: there is no room to stop between them.
   struct LaneGroup {
     float nearZ = 0.0f, farZ = 0.0f;  // the edges a car's body sweeps, with a margin

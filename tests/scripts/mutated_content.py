@@ -251,14 +251,28 @@ def missing_preset(level):
     return "/components/0/colorSchemeIndex", ['"colorSchemeIndex"'], None
 
 
+def first_car(level):
+    return next(i for i, child in enumerate(level["children"]) if child.get("name") == "Car 1")
+
+
 def car_wait_shorter_than_a_crossing(level):
-    level["children"][3]["overrides"][""]["components"]["Car"]["startDelay"] = [2, 3]
-    return "/children/3/overrides//components/Car/startDelay", ['"Car"', '"startDelay"'], None
+    i = first_car(level)
+    level["children"][i]["overrides"][""]["components"]["Car"]["startDelay"] = [2, 3]
+    level["children"][i]["overrides"][""]["components"]["Car"]["runIn"] = 0
+    level["children"][i]["overrides"][""]["components"]["Car"]["runOut"] = 0
+    return f"/children/{i}/overrides//components/Car/startDelay", ['"Car"', '"startDelay"'], None
+
+
+def car_runs_longer_than_its_wait(level):
+    i = first_car(level)
+    level["children"][i]["overrides"][""]["components"]["Car"]["runOut"] = 40
+    return f"/children/{i}/overrides//components/Car/runOut", ['"Car"', '"runOut"'], None
 
 
 def misspelt_override_field(level):
-    level["children"][3]["overrides"][""]["components"]["Car"]["startDelai"] = [5, 6]
-    return "/children/3/overrides//components/Car/startDelai", ['"Car"', '"startDelai"'], None
+    i = first_car(level)
+    level["children"][i]["overrides"][""]["components"]["Car"]["startDelai"] = [5, 6]
+    return f"/children/{i}/overrides//components/Car/startDelai", ['"Car"', '"startDelai"'], None
 
 
 def edit_settings(key, value):
@@ -286,6 +300,8 @@ MEANING_ROWS = [
      "the index of a colour preset"),
     ("car waiting less than a crossing (a warning)",
      edit_named_level("main_02_crossing", car_wait_shorter_than_a_crossing), "shortest wait"),
+    ("car running out of view longer than its wait (a warning)",
+     edit_named_level("main_02_crossing", car_runs_longer_than_its_wait), "runs out of view"),
     ("misspelt field in a level's override of a part", edit_named_level("main_02_crossing", misspelt_override_field),
      "a known field"),
     ("speed range upside down", edit_settings("speedMinMax", [5, -1]), "a speed range"),

@@ -295,9 +295,9 @@ std::string WonScript() {
 // and the effect pools grow to what the event needs the first time) and then counted through a
 // whole playthrough: the first level won (the finish, the gauge, the swing and throw, the flight,
 // the splash, the victim treading water), lost (the bed dropped beside the carriers, the victim
-// going limp and getting up angry, the carriers frightened), and the second level held through its
-// road until its car, which freezes at the end of each drive and starts again, knocks a carrier
-// down (the carrier collapses, the bed falls, the victim tumbles off it). Bullet, the joints, the
+// going limp and getting up angry, the carriers frightened), and the third level held through its
+// first road until its car, which freezes at the end of each drive and starts again, knocks a
+// carrier down (the carrier collapses, the bed falls, the victim tumbles off it). Bullet, the joints, the
 // contacts and the IK allocate in no step; what is left is the game's own answer to a contact in
 // the one step it happens (the splash wakes the victim's water animator and starts its sequence,
 // the hit car starts its braking tweens). About 10 s of CPU.
@@ -317,7 +317,7 @@ TEST(SteadyStateTest, EveryStepOfAWonALostAndACarHitPlaythroughAllocatesNothing)
       {"won", WonScript(), 0, LevelLogic::CameraState::VictimEnteredWater, true, 3},
       {"lost", hold + "wait-for-shown FinishShkala 40\nrelease\nwait 8 seconds\nwait-for ReloadButton 10\n", 0,
        LevelLogic::CameraState::VictimGotUp, false, 0},
-      {"car hit", "wait-for StartButton\ntap StartButton\nwait 1 seconds\npress\nwait-for ReloadButton 60\n", 1,
+      {"car hit", "wait-for StartButton\ntap StartButton\nwait 1 seconds\npress\nwait-for ReloadButton 60\n", 2,
        LevelLogic::CameraState::Walk, false, 1},
   };
   for (const Case& c : cases) {

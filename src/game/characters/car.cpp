@@ -1,11 +1,14 @@
 #include "game/characters/car.h"
 
+#include <algorithm>
+
 #include "engine/content/registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/tween/tweens.h"
 #include "game/characters/player.h"
 #include "game/core/audio_manager.h"
@@ -36,16 +39,41 @@ void Car::PlayerSkippedMainMenu() { StartDelay(); }
 
 void Car::StartDelay() { engine::Sequences::Start(_StartDelay(), engine::SequenceStep::Fixed, &gameObject()); }
 
+double Car::CruiseSeconds(float metres) const {
+  // The drive is limited before the step's own push, which the physics adds substep by substep:
+  // the car cruises above its limit by the push's mean over the step (9.24 m/s for the shipped car).
+  const double dt = engine::Time::fixedDeltaTime();
+  const engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
+  const double substeps = world ? double(world->substeps()) : 2.0;
+  const double push = double(forwardSpeed) * 100.0 * dt;
+  const double cruise = double(forwardMaxSpeed) + push * dt * (substeps + 1.0) / (2.0 * substeps);
+  return cruise > 0.0 ? double(metres) / cruise : 0.0;
+}
+
 bool Car::ThereIsCarInFront() {
   const glm::vec3 origin = transform().position() + glm::vec3(0.0f, kRayHeight, 0.0f);
   return engine::Physics::RaycastNonAlloc(origin, transform().forward(), results, kRayLength, kRayMask) > 0;
 }
 
 engine::Sequence Car::_StartDelay() {
-  while (ThereIsCarInFront()) co_await engine::NextStep();
+  bool heldBack = false;
+  while (ThereIsCarInFront()) {
+    heldBack = true;
+    co_await engine::NextStep();
+  }
+  // The wait is drawn when a car without runs would draw it (at the launch tap, as the crossing
+  // ends, or as the way ahead clears), so the cars share out the random draws as they would, and
+  // its run in comes out of it. The way ahead clears early by the run in of the car ahead (the
+  // cars of a lane run alike): the draw waits as long.
+  const double runInSeconds = CruiseSeconds(runIn);
+  if (heldBack && runInSeconds > 0.0) {
+    const double drawAt = engine::Time::time() + runInSeconds;
+    co_await engine::Until([drawAt] { return engine::Time::time() + 1e-6 >= drawAt; });
+  }
+  const double wait = std::max(0.0, double(engine::Random::Range(startDelay.x, startDelay.y)) - runInSeconds);
   // Measured on the game clock: a wait begun in a fixed step (at the end of a drive) lasts as
   // long as one begun between steps (the launch tap).
-  const double driveAt = engine::Time::time() + engine::Random::Range(startDelay.x, startDelay.y);
+  const double driveAt = engine::Time::time() + wait;
   co_await engine::Until([driveAt] { return engine::Time::time() + 1e-6 >= driveAt; });
   if (GameManager::Instance && GameManager::Instance->currentLevelProperties().levelIsFinished) co_return;
   transform().SetPositionAndRotation(startPosition, engine::QuatFromEuler(startRotation));
@@ -56,12 +84,15 @@ engine::Sequence Car::_StartDelay() {
     _rigidbody->SetAngularVelocity(glm::vec3(0.0f));
   }
   moveCar = true;
+  crossed = false;
+  crossingFrom = engine::Time::time() + runInSeconds;
   if (auto* audio = AudioManager::Active()) audio->PlayCarPassing(transform().position());
 }
 
 void Car::FixedUpdate() {
   if (!moveCar || !_rigidbody) return;
   engine::Rigidbody& body = *_rigidbody;
+  if (!crossing && !crossed && engine::Time::time() + 1e-6 >= crossingFrom) crossing = true;
   const float dt = engine::Time::fixedDeltaTime();
   if (!ThereIsCarInFront())
     body.AddForce(transform().forward() * (forwardSpeed * stopSpeed * 100.0f * dt), engine::ForceMode::Acceleration);
@@ -71,9 +102,16 @@ void Car::FixedUpdate() {
 
   const glm::vec3 position = transform().position();
   const glm::vec3 travelled = position - startPosition;
-  if (glm::dot(travelled, travelled) >= distance * distance) {
+  const float travelledSquared = glm::dot(travelled, travelled);
+  if (travelledSquared >= distance * distance) {
     moveCar = false;
     body.SetKinematic(true);  // frozen where it is until the next drive
+  }
+  // The crossing ends `runOut` before the freeze; the next wait runs from there.
+  const float crossingEnd = std::max(distance - runOut, 0.0f);
+  if (!crossed && travelledSquared >= crossingEnd * crossingEnd) {
+    crossed = true;
+    crossing = false;
     StartDelay();
   }
   if (position.y < startPosition.y - kFallenHeight) transform().SetEulerAngles(startRotation);

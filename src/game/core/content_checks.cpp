@@ -1,7 +1,7 @@
 // The content checker's checks of meaning: content that loads cleanly but cannot play as a level
 // designer meant it. A standard level needs a finish, a bed, carriers, and water where a full
 // gauge throws the victim; a level's colour preset must exist; a car should wait longer than a
-// stopped team needs to cross behind it.
+// stopped team needs to cross behind it, and longer than its runs out of view take.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -178,6 +178,23 @@ void CheckCarWaits(const engine::Template& source, engine::ReadContext& ctx) {
     if (const auto delay = car->find("startDelay"); delay != car->end()) {
       if (!delay->is_array() || delay->empty() || !(*delay)[0].is_number()) continue;
       shortest = (*delay)[0].get<float>();
+    }
+    // Out of view the car keeps the beat of its waits by driving its runs within them: runs that
+    // take longer than the shortest wait cannot fit.
+    auto number = [&](const char* field, float fallback) {
+      const auto it = car->find(field);
+      return it != car->end() && it->is_number() ? it->get<float>() : fallback;
+    };
+    Car runs;
+    runs.forwardSpeed = number("forwardSpeed", runs.forwardSpeed);
+    runs.forwardMaxSpeed = number("forwardMaxSpeed", runs.forwardMaxSpeed);
+    runs.runIn = number("runIn", 0.0f);
+    runs.runOut = number("runOut", 0.0f);
+    if (const double outOfView = runs.CruiseSeconds(runs.runIn + runs.runOut); outOfView > shortest) {
+      PointAtField(ctx, *car, "runOut");
+      ctx.WarningText(fmt::format("runs out of view (runIn, runOut) shorter than the car's shortest wait ({:.2f} s) "
+                                  "at its cruising speed", shortest),
+                      fmt::format("{:.2f} s", outOfView));
     }
     if (shortest >= kCrossingSeconds) continue;
     PointAtField(ctx, *car, "startDelay");

@@ -1,22 +1,39 @@
 #include "game/level/level_generator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
 using ojson = nlohmann::ordered_json;
 
 namespace {
-// The shipped car and its lane: it drives 10 m from one side of the track to the other.
-constexpr float kCarStartX = 5.05f;
-// A convoy: two cars in one lane, 9 m apart, driving 26 m from beyond the left bank.
+// The shipped car and its lane: its crossing is 10 m from one side of the track to the other.
+constexpr float kCarStartX = 5.05f, kCarDistance = 10.0f;
+// A convoy: two cars in one lane, 9 m apart, crossing 26 m from beyond the left bank.
 constexpr float kConvoyAheadX = -8.0f, kConvoyBehindX = -17.0f, kConvoyDistance = 26.0f;
 constexpr float kSideBySideGap = 4.0f;
 constexpr float kIceLength = 3.0f;
+// Beyond this far from the track's middle a car on a road at z is out of the portrait view all
+// the way from the start to the finish (its body included; the camera sees wider farther off).
+float OutOfViewX(float z) { return 6.0f + 0.3f * z; }
+// The runs out of view in whole fixed steps at the shipped car's cruising speed, so the car
+// crosses on the very steps of one starting at the crossing.
+constexpr float kCruiseStep = 0.1848f;
+float Run(float metres) { return metres <= 0.0f ? 0.0f : std::ceil(metres / kCruiseStep - 1e-4f) * kCruiseStep; }
+// The banks (the track's hills) and the cuts a road makes through them, down to the road's level,
+// wide enough for a car's body with room to spare.
+constexpr float kBankInner = 7.0f, kBankOuter = 13.0f, kBankNear = -4.0f;
+constexpr float kLeftBankFar = 36.0f, kRightBankFar = 44.0f;
+constexpr float kCutHalfWidth = 2.0f, kCutMargin = 3.93f;
 
-// Two decimals: the file is a start for a level designer, not a dump of floats.
+// Two decimals: the file is a start for a level designer, not a dump of floats; a car's runs
+// out of view and what they move keep four (whole steps of 0.1848 m).
 double Round(float v) { return std::round(double(v) * 100.0) / 100.0; }
+double Round4(float v) { return std::round(double(v) * 10000.0) / 10000.0; }
 ojson Vec(float x, float y, float z) { return ojson::array({Round(x), Round(y), Round(z)}); }
 
 ojson Box(const std::string& name, int layer, const ojson& position, const ojson& size, const std::string& material,
@@ -76,13 +93,27 @@ ojson GenerateLevel(const LevelGeneratorSettings& settings, unsigned seed, int d
   float clearOf = 1.0f;  // where the last obstacle ends
   std::vector<glm::vec2> gaps;  // open ground, z from and to, for kerbs
   int roads = 0, cars = 0, ices = 0;
-  auto addCar = [&](float x, float laneZ, float dir, glm::vec2 wait, float distance) {
+  struct Cut {
+    float nearZ, farZ, reach;
+  };
+  std::vector<Cut> cuts;  // z from, z to, and how far out the cars on it go
+  // A car crossing from x along dir, starting `runIn` before it and stopping `runOut` after.
+  auto addCar = [&](float x, float laneZ, float dir, glm::vec2 wait, float distance, float runIn, float runOut) {
+    const float startX = x - dir * runIn;
     ojson car = {{"template", settings.carTemplate},
                  {"name", fmt::format("Car {}", ++cars)},
-                 {"transform", {{"position", Vec(x, 0, laneZ)}, {"rotation", Vec(0, dir > 0 ? 90.0f : -90.0f, 0)}}}};
+                 {"transform", {{"position", ojson::array({Round4(startX), 0.0, Round(laneZ)})},
+                                {"rotation", Vec(0, dir > 0 ? 90.0f : -90.0f, 0)}}}};
     ojson carFields = {{"startDelay", ojson::array({Round(wait.x), Round(wait.y)})}};
-    if (distance > 0.0f) carFields["distance"] = Round(distance);
+    carFields["distance"] = Round4(distance + runIn + runOut);
+    carFields["runIn"] = Round4(runIn);
+    carFields["runOut"] = Round4(runOut);
     car["overrides"] = {{"", {{"components", {{"Car", carFields}}}}}};
+    const float reach = std::max(std::abs(startX), std::abs(x + dir * (distance + runOut)));
+    if (!cuts.empty() && cuts.back().farZ >= laneZ - kCutHalfWidth)
+      cuts.back() = {cuts.back().nearZ, laneZ + kCutHalfWidth, std::max(cuts.back().reach, reach)};
+    else
+      cuts.push_back({laneZ - kCutHalfWidth, laneZ + kCutHalfWidth, reach});
     if (!settings.carMaterials.empty()) {
       const std::string& material = settings.carMaterials[std::size_t(cars - 1) % settings.carMaterials.size()];
       car["overrides"]["Body"] = {{"components", {{"MeshRenderer", {{"material", material}}}}}};
@@ -113,11 +144,16 @@ ojson GenerateLevel(const LevelGeneratorSettings& settings, unsigned seed, int d
                           {"name", fmt::format("Road {}", ++roads)},
                           {"transform", {{"position", Vec(0, 0, laneZ)}}}});
       const float dir = draw.Chance(0.5f) ? 1.0f : -1.0f;
+      // Starting and stopping beyond the view; a convoy's cars run alike, so the one behind
+      // keeps its place behind the one ahead.
+      const float outOfView = OutOfViewX(laneZ);
       if (convoy) {
-        addCar(kConvoyAheadX, laneZ, 1.0f, wait, kConvoyDistance);
-        addCar(kConvoyBehindX, laneZ, 1.0f, wait, kConvoyDistance);
+        const float runIn = Run(outOfView + kConvoyAheadX), runOut = Run(outOfView - (kConvoyBehindX + kConvoyDistance));
+        addCar(kConvoyAheadX, laneZ, 1.0f, wait, kConvoyDistance, runIn, runOut);
+        addCar(kConvoyBehindX, laneZ, 1.0f, wait, kConvoyDistance, runIn, runOut);
       } else {
-        addCar(-dir * kCarStartX, laneZ, dir, wait, -1.0f);
+        const float runIn = Run(outOfView - kCarStartX), runOut = Run(outOfView - (kCarDistance - kCarStartX));
+        addCar(-dir * kCarStartX, laneZ, dir, wait, kCarDistance, runIn, runOut);
       }
     }
     clearOf = farZ + 2.0f;
@@ -133,12 +169,52 @@ ojson GenerateLevel(const LevelGeneratorSettings& settings, unsigned seed, int d
     children.push_back(Box(fmt::format("Kerb {}", i + 1), 11, Vec(2.25f, 0.1f, kerbZ), Vec(8.0f, 0.2f, 0.3f),
                            settings.kerbMaterial, -1.0f));
   }
+  // The roads cut through both banks: the track's hills give way to stretches between the cuts.
+  auto inCut = [&](float z, float margin) {
+    for (const Cut& cut : cuts)
+      if (z > cut.nearZ - margin && z < cut.farZ + margin) return true;
+    return false;
+  };
+  if (!cuts.empty()) {
+    ojson& overrides = children[0]["overrides"];  // the track's
+    if (overrides.is_null()) overrides = ojson::object();
+    overrides["Left Hill"] = {{"active", false}};
+    overrides["Right Hill"] = {{"active", false}};
+    // The track's trees that stand in a cut go.
+    const std::pair<const char*, float> trees[] = {{"Tree 1", 6.0f}, {"Tree 2", 18.0f}, {"Tree 3", 30.0f}, {"Tree 4", 36.0f}};
+    for (const auto& [tree, treeZ] : trees)
+      if (inCut(treeZ, 1.5f)) overrides[tree] = {{"active", false}};
+    for (int side = 0; side < 2; ++side) {
+      const float sign = side == 0 ? -1.0f : 1.0f;
+      const char* name = side == 0 ? "Left" : "Right";
+      const float bankFar = side == 0 ? kLeftBankFar : kRightBankFar;
+      float from = kBankNear;
+      int stretches = 0;
+      for (const Cut& cut : cuts) {
+        if (cut.nearZ > from)
+          children.push_back(Box(fmt::format("{} Bank {}", name, ++stretches), 8,
+                                 Vec(sign * 0.5f * (kBankInner + kBankOuter), -0.2f, 0.5f * (from + cut.nearZ)),
+                                 Vec(kBankOuter - kBankInner, 1.6f, cut.nearZ - from), "materials/world_props.json", -1.0f));
+        const float outer = std::max(kBankOuter, cut.reach + kCutMargin);
+        children.push_back(Box(fmt::format("{} Cut {}", name, &cut - cuts.data() + 1), 8,
+                               Vec(sign * 0.5f * (kBankInner + outer), -0.5f, 0.5f * (cut.nearZ + cut.farZ)),
+                               Vec(outer - kBankInner, 1.0f, cut.farZ - cut.nearZ), "materials/world_ground.json", -1.0f));
+        from = cut.farZ;
+      }
+      if (bankFar > from)
+        children.push_back(Box(fmt::format("{} Bank {}", name, ++stretches), 8,
+                               Vec(sign * 0.5f * (kBankInner + kBankOuter), -0.2f, 0.5f * (from + bankFar)),
+                               Vec(kBankOuter - kBankInner, 1.6f, bankFar - from), "materials/world_props.json", -1.0f));
+    }
+  }
   for (int side = 0; side < 2; ++side) {
     const float x = side == 0 ? -8.0f : 8.0f;
+    // On the bank, not in a cut where the cars drive.
+    float z = draw.Between({10.0f, 34.0f});
+    for (int tries = 0; tries < 40 && inCut(z, 1.0f); ++tries) z = z + 1.0f > 34.0f ? z - 23.0f : z + 1.0f;
     children.push_back({{"template", settings.spectatorTemplate},
                         {"name", fmt::format("Spectator {}", side + 1)},
-                        {"transform", {{"position", Vec(x, 0.6f, draw.Between({10.0f, 34.0f}))},
-                                       {"rotation", Vec(0, side == 0 ? 90.0f : -90.0f, 0)}}}});
+                        {"transform", {{"position", Vec(x, 0.6f, z)}, {"rotation", Vec(0, side == 0 ? 90.0f : -90.0f, 0)}}}});
   }
   for (auto& e : extra) children.push_back(e);
   return {{"name", GeneratedLevelName(difficulty, seed)},

@@ -1,5 +1,7 @@
 // Traffic cars on a flat road: the wait before each drive, the drive to the end of the distance,
-// the freeze and the jump back, holding back behind another car, and the hit on carriers.
+// the freeze and the jump back, holding back behind another car, the hit on carriers, and the
+// runs in and out of view that keep a car's beat at the lane.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
@@ -173,3 +176,91 @@ TEST_F(CarTest, TheShippedCarRollsOnItsAxlesAtItsSpeedLimit) {
 }
 
 }  // namespace
+
+// The steps at which each car's body enters and leaves the team's lane (x -1.5 to 1.5), for
+// every drive within `steps`, with the generator seeded as given.
+std::vector<std::vector<int>> LaneSteps(const std::vector<std::string>& cars, unsigned seed, int steps) {
+  TestWorld world;
+  testing_support::TestGameContext game{world};
+  game.settings = std::make_shared<GameplaySettings>();
+  world.Spawn(kGround);
+  std::vector<Car*> spawned;
+  for (const std::string& car : cars) spawned.push_back(world.Spawn(car).GetComponent<Car>());
+  engine::Random::InitState(seed);
+  for (Car* car : spawned) car->PlayerSkippedMainMenu();
+  std::vector<std::vector<int>> visits(spawned.size());
+  std::vector<bool> inLane(spawned.size(), false);
+  for (int step = 0; step < steps; ++step) {
+    world.FixedSteps(1);
+    for (std::size_t i = 0; i < spawned.size(); ++i) {
+      const float x = spawned[i]->transform().position().x;
+      const bool in = std::abs(x) < 1.5f + 1.93f;
+      if (in != inLane[i]) visits[i].push_back(step);
+      inLane[i] = in;
+    }
+  }
+  return visits;
+}
+
+std::string ShippedCar(float x, float z, float yaw, float distance, glm::vec2 wait, float runIn, float runOut) {
+  return fmt::format(R"({{ "template": "levels/parts/car.json", "transform": {{ "position": [{}, 0, {}], "rotation": [0, {}, 0] }},
+      "overrides": {{ "": {{ "components": {{ "Car": {{ "startDelay": [{}, {}], "distance": {}, "runIn": {}, "runOut": {} }} }} }} }} }})",
+                     x, z, yaw, wait.x, wait.y, distance, runIn, runOut);
+}
+
+TEST(CarRuns, ACarRunningInAndOutOfViewCrossesTheLaneOnTheStepsOfOneStartingAtTheCrossing) {
+  // Runs of whole steps at the shipped car's cruising speed (0.1848 m a step) on lanes 12 m
+  // apart, against the same cars starting and stopping at the crossing, with the generator seeded
+  // alike: every wait is drawn at the same step, so each car keeps its beat for a whole minute.
+  // A convoy's car behind waits for the one ahead to drive off: their first crossings keep the
+  // beat; later the car ahead catches up with the one behind standing at the end of its drive,
+  // which stands elsewhere than without runs, and a car behind coasting up to it ends its crossing
+  // a step sooner or later.
+  constexpr float kStep = 0.1848f;
+  struct Lane {
+    const char* name;
+    float x, yaw, distance;
+    glm::vec2 wait;
+    int runInSteps, runOutSteps;
+    std::size_t crossingsCompared;
+  };
+  const std::vector<std::vector<Lane>> worlds = {
+      {{"rightwards", -5.05f, 90, 10, {4.5f, 5.5f}, 34, 35, 99},
+       {"leftwards", 5.05f, -90, 10, {6.5f, 7.5f}, 58, 12, 99},
+       {"short runs", -5.05f, 90, 10, {4.5f, 6.0f}, 3, 1, 99}},
+      {{"convoy ahead", -8.0f, 90, 26, {6.5f, 7.5f}, 15, 10, 1}, {"convoy behind", -17.0f, 90, 26, {6.5f, 7.5f}, 15, 10, 1}},
+  };
+  constexpr int kSteps = 3000;  // a minute: eight or more crossings a car
+  for (const std::vector<Lane>& lanes : worlds) {
+    std::vector<std::string> plain, running;
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+      const Lane& l = lanes[i];
+      const float z = std::string(l.name).starts_with("convoy") ? 0.0f : 12.0f * float(i);
+      const float dir = l.yaw > 0 ? 1.0f : -1.0f;
+      const float runIn = kStep * float(l.runInSteps), runOut = kStep * float(l.runOutSteps);
+      plain.push_back(ShippedCar(l.x, z, l.yaw, l.distance, l.wait, 0, 0));
+      running.push_back(ShippedCar(l.x - dir * runIn, z, l.yaw, l.distance + runIn + runOut, l.wait, runIn, runOut));
+    }
+    for (unsigned seed : {1u, 7u}) {
+      SCOPED_TRACE(seed);
+      const auto expected = LaneSteps(plain, seed, kSteps);
+      const auto seen = LaneSteps(running, seed, kSteps);
+      for (std::size_t i = 0; i < lanes.size(); ++i) {
+        SCOPED_TRACE(lanes[i].name);
+        EXPECT_GE(expected[i].size(), 8u) << "it crossed again and again";
+        const std::size_t compared = std::min({seen[i].size(), expected[i].size(), 2 * lanes[i].crossingsCompared});
+        EXPECT_GE(compared, std::min<std::size_t>(12, 2 * lanes[i].crossingsCompared));
+        for (std::size_t k = 0; k < compared; ++k) {
+          SCOPED_TRACE(k);
+          if (k % 2 == 1) {
+            EXPECT_EQ(seen[i][k], expected[i][k]) << "it leaves the lane on the very step";
+          } else {
+            // One starting 1.6 m short of the lane is still speeding up as it reaches it.
+            EXPECT_GE(seen[i][k], expected[i][k]) << "it reaches the lane no sooner";
+            EXPECT_LE(seen[i][k], expected[i][k] + 1) << "and at most a step later";
+          }
+        }
+      }
+    }
+  }
+}
