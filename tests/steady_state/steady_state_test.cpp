@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <execinfo.h>
 
 #include <cstdio>
@@ -190,45 +191,83 @@ struct ScriptedGame {
   std::optional<HeadlessScript> script;
 };
 
-// Heap allocations of the physics and animation modules' part of every fixed step (Bullet, the
-// joints' drives, the pose write-back, the contacts and their handlers, the fixed-step IK), counted
-// by probes the runtime runs just before and just after each of them. STEADY_TRACE=1 prints where
-// each counted allocation came from.
+// Heap allocations of every step of a level (its input, FixedUpdate and the fixed-step sequences,
+// the tweens, Bullet, the joints' drives, the pose write-back, the contacts and their handlers, the
+// IK, then Update, the frame sequences, the particles, the animators and LateUpdate), counted by
+// probes the runtime runs first and last in each step. STEADY_TRACE=1 prints where each counted
+// allocation came from.
+// The step in which the level's outcome is recorded writes the save file and the analytics event
+// and builds the finish screen: that one step of a level is counted on its own.
 struct StepAllocations {
   long long total = 0;
   long long steps = 0;
   long long allocatingSteps = 0;
+  long long outcomeSteps = 0;
+  long long outcomeAllocations = 0;
   long long mark = 0;
   bool counting = false;
+  bool finishedBefore = false;
 };
-class ProbeBefore : public EngineModule {
+void TraceAllocation() {
+  static bool inside = false;  // backtrace() may allocate the first time
+  if (inside) return;
+  inside = true;
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  std::fprintf(stderr, "--- allocation in a step\n");
+  backtrace_symbols_fd(frames, n, 2);
+  inside = false;
+}
+// Around the physics and the animation modules' fixed step (Bullet, the joints' drives, the pose
+// write-back, the contacts and every handler of a contact, the fixed-step IK).
+class ModuleBegins : public EngineModule {
  public:
-  explicit ProbeBefore(StepAllocations& a) : a_(a) {}
-  void FixedStep() override {
+  explicit ModuleBegins(long long& mark) : mark_(mark) {}
+  void FixedStep() override { mark_ = allocation_support::allocations.load(); }
+
+ private:
+  long long& mark_;
+};
+class ModuleEnds : public EngineModule {
+ public:
+  ModuleEnds(long long& mark, long long& total) : mark_(mark), total_(total) {}
+  void FixedStep() override { total_ += allocation_support::allocations.load() - mark_; }
+
+ private:
+  long long& mark_;
+  long long& total_;
+};
+
+// The first module of a step's first pass (its input).
+class StepBegins : public EngineModule {
+ public:
+  static constexpr int kPriority = std::numeric_limits<int>::min();
+  explicit StepBegins(StepAllocations& a) : a_(a) {}
+  void InputEvents() override {
     a_.mark = allocation_support::allocations.load();
-    if (a_.counting && std::getenv("STEADY_TRACE")) allocation_support::onAllocation = &Trace;
+    if (a_.counting && std::getenv("STEADY_TRACE")) allocation_support::onAllocation = &TraceAllocation;
   }
 
  private:
-  static void Trace() {
-    static bool inside = false;  // backtrace() may allocate the first time
-    if (inside) return;
-    inside = true;
-    void* frames[24];
-    const int n = backtrace(frames, 24);
-    std::fprintf(stderr, "--- allocation in a step\n");
-    backtrace_symbols_fd(frames, n, 2);
-    inside = false;
-  }
   StepAllocations& a_;
 };
-class ProbeAfter : public EngineModule {
+// The last module of a step's last pass (after the animation).
+class StepEnds : public EngineModule {
  public:
-  explicit ProbeAfter(StepAllocations& a) : a_(a) {}
-  void FixedStep() override {
+  static constexpr int kPriority = std::numeric_limits<int>::max();
+  explicit StepEnds(StepAllocations& a) : a_(a) {}
+  void AfterAnimation() override {
     allocation_support::onAllocation = nullptr;
     if (!a_.counting) return;
     const long long n = allocation_support::allocations.load() - a_.mark;
+    const bool finished = GameManager::Instance && GameManager::Instance->currentLevelProperties().levelIsFinished;
+    const bool outcome = finished && !a_.finishedBefore;
+    a_.finishedBefore = finished;
+    if (outcome) {
+      ++a_.outcomeSteps;
+      a_.outcomeAllocations += n;
+      return;
+    }
     a_.total += n;
     a_.allocatingSteps += n > 0;
     ++a_.steps;
@@ -244,15 +283,20 @@ struct Playthrough {
   long long allocations = 0;
   long long allocatingSteps = 0;
   long long steps = 0;
+  long long outcomeSteps = 0;
+  long long moduleAllocations = 0;  // of the physics and animation modules, the outcome's step included
   LevelLogic::CameraState phase = LevelLogic::CameraState::Walk;
   bool won = false;
 };
 Playthrough Play(const std::string& text, int level) {
   ScriptedGame game("", 7);
   StepAllocations a;
+  game.runtime.AddModule(StepBegins::kPriority, std::make_unique<StepBegins>(a));
+  game.runtime.AddModule(StepEnds::kPriority, std::make_unique<StepEnds>(a));
+  long long moduleMark = 0, moduleAllocations = 0;
   for (int physicsOrAnimation : {PhysicsWorld::kModulePriority, AnimationModule::kPriority}) {
-    game.runtime.AddModule(physicsOrAnimation - 1, std::make_unique<ProbeBefore>(a));
-    game.runtime.AddModule(physicsOrAnimation + 1, std::make_unique<ProbeAfter>(a));
+    game.runtime.AddModule(physicsOrAnimation - 1, std::make_unique<ModuleBegins>(moduleMark));
+    game.runtime.AddModule(physicsOrAnimation + 1, std::make_unique<ModuleEnds>(moduleMark, moduleAllocations));
   }
   // Played twice in one game, as a player plays a level again; the second time is counted.
   auto save = [level] {
@@ -275,11 +319,15 @@ Playthrough Play(const std::string& text, int level) {
   save();
   run("tap ReloadButton\nwait-for-reload\nwait 1 seconds\n", 60 * 5);
   a.counting = true;
+  a.finishedBefore = false;
+  moduleAllocations = 0;
   run(text, 60 * 80);
   Playthrough p;
   p.allocations = a.total;
   p.allocatingSteps = a.allocatingSteps;
-  p.steps = a.steps / 2;
+  p.steps = a.steps;
+  p.outcomeSteps = a.outcomeSteps;
+  p.moduleAllocations = moduleAllocations;
   if (LevelLogic::Instance) p.phase = LevelLogic::Instance->CurrentCameraState;
   if (GameManager::Instance) p.won = GameManager::Instance->currentLevelProperties().Player_Won;
   return p;
@@ -291,16 +339,20 @@ std::string WonScript() {
   return text + "wait-for ReloadButton 10\n";
 }
 
-// The events of play, each reached once before in the same game (Bullet's free lists, our buffers
-// and the effect pools grow to what the event needs the first time) and then counted through a
-// whole playthrough: the first level won (the finish, the gauge, the swing and throw, the flight,
-// the splash, the victim treading water), lost (the bed dropped beside the carriers, the victim
-// going limp and getting up angry, the carriers frightened), and the third level held through its
-// first road until its car, which freezes at the end of each drive and starts again, knocks a
-// carrier down (the carrier collapses, the bed falls, the victim tumbles off it). Bullet, the joints, the
-// contacts and the IK allocate in no step; what is left is the game's own answer to a contact in
-// the one step it happens (the splash wakes the victim's water animator and starts its sequence,
-// the hit car starts its braking tweens). About 10 s of CPU.
+// The events of play, each reached once before in the same game (Bullet's free lists, the
+// sequences' frame pool and the tween records grow to what the event needs the first time; what a
+// level's own objects need is sized when the level loads) and then counted through a whole
+// playthrough of a fresh scene: the first level won (the walk and its steps, the finish, the gauge,
+// the swing and throw, the flight, the splash, the victim treading water), lost (the bed dropped
+// beside the carriers, the victim going limp, landing, getting up angry, the carriers frightened),
+// and the third level held through its first road until its car, which freezes at the end of
+// each drive and starts again, knocks a carrier down (the carrier collapses, the bed falls, the victim tumbles
+// off it). The physics and animation modules allocate in no step at all, the outcome's included.
+// The rest of a step allocates in none but the one that records the outcome (the save file, the
+// analytics event, the finish screen) and in these, counted by the case: the launch tap (the
+// launch screen's hide tweens keep a reference and a callback that outgrow a std::function's own
+// storage), the finish (the victim's joint to the bed is a new component) and, after a win, the
+// finish screen's and the camera's frame-step tweens. About 10 s of CPU.
 TEST(SteadyStateTest, EveryStepOfAWonALostAndACarHitPlaythroughAllocatesNothing) {
   struct Case {
     const char* name;
@@ -308,17 +360,15 @@ TEST(SteadyStateTest, EveryStepOfAWonALostAndACarHitPlaythroughAllocatesNothing)
     int level;
     LevelLogic::CameraState endPhase;
     bool won;
-    int stepsOfTheGamesAnswer;  // steps in which a contact handler may allocate
+    int outsideTheEvents;  // allocations of the launch tap, the finish and the finish screen
   };
   const std::string hold = "wait-for StartButton\ntap StartButton\nwait 2 frames\npress\n";
   const Case cases[] = {
-      // The game's own answers that still allocate: the splash (the water animator and its
-      // sequence), the first ground contact (the get-up's wait) and the splash effect's pool entry.
-      {"won", WonScript(), 0, LevelLogic::CameraState::VictimEnteredWater, true, 3},
+      {"won", WonScript(), 0, LevelLogic::CameraState::VictimEnteredWater, true, 11},
       {"lost", hold + "wait-for-shown FinishShkala 40\nrelease\nwait 8 seconds\nwait-for ReloadButton 10\n", 0,
-       LevelLogic::CameraState::VictimGotUp, false, 0},
+       LevelLogic::CameraState::VictimGotUp, false, 6},
       {"car hit", "wait-for StartButton\ntap StartButton\nwait 1 seconds\npress\nwait-for ReloadButton 60\n", 2,
-       LevelLogic::CameraState::Walk, false, 1},
+       LevelLogic::CameraState::Walk, false, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -326,11 +376,10 @@ TEST(SteadyStateTest, EveryStepOfAWonALostAndACarHitPlaythroughAllocatesNothing)
     EXPECT_EQ(int(p.phase), int(c.endPhase)) << "the playthrough went as planned";
     EXPECT_EQ(p.won, c.won);
     EXPECT_GT(p.steps, 500);
-    EXPECT_LE(p.allocatingSteps, c.stepsOfTheGamesAnswer)
-        << p.allocations << " allocations over " << p.steps << " steps (STEADY_TRACE=1 shows where)";
-    if (c.stepsOfTheGamesAnswer == 0) {
-      EXPECT_EQ(p.allocations, 0);
-    }
+    EXPECT_EQ(p.outcomeSteps, 1);
+    EXPECT_EQ(p.moduleAllocations, 0) << "STEADY_TRACE=1 shows where";
+    EXPECT_LE(p.allocations, c.outsideTheEvents)
+        << "in " << p.allocatingSteps << " of " << p.steps << " steps (STEADY_TRACE=1 shows where)";
   }
 }
 

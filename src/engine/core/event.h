@@ -48,6 +48,8 @@ class Event {
   const std::vector<EventBinding>& bindings() const { return bindings_; }
   std::size_t persistentCount() const { return persistent_.size(); }
   std::size_t listenerCount() const { return listeners_.size(); }
+  // Room for this many listeners (an owner that adds them in play takes no heap memory then).
+  void ReserveListeners(std::size_t count) { listeners_.reserve(count); }
 
   void Invoke(Args... args) {
     for (std::size_t i = 0; i < persistent_.size(); ++i) persistent_[i](args...);

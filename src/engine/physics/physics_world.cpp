@@ -367,6 +367,11 @@ void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
       body->colliders_.push_back(&c);
       body->RebuildShape();
     }
+    // Room for each of the body's colliders on either list: one switched between solid and
+    // trigger in play (hands letting go of the bed) then takes no heap memory.
+    const std::size_t all = body->colliders_.size() + body->triggers_.size();
+    body->colliders_.reserve(all);
+    body->triggers_.reserve(all);
   } else {
     c.syncedChange_ = c.transform().changeCount();
     staticColliders_.push_back(&c);

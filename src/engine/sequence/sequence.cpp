@@ -1,6 +1,8 @@
 #include "engine/sequence/sequence.h"
 
 #include <exception>
+#include <mutex>
+#include <new>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -86,7 +88,60 @@ void BeginWait(Sequence::Handle h, Sequence::WaitKind kind) {
   p.awaitedInPass = S().pass(p.step);
 }
 
+// Coroutine frames by size class (64, 128, ... 8192 bytes): a frame given back goes on the free list
+// of its class and the next frame of that class takes it. Larger frames go straight to the heap.
+// Shared by every thread under one lock, taken only when a sequence starts or ends.
+class FramePool {
+ public:
+  static constexpr int kClasses = 8;
+  static constexpr std::size_t kSmallest = 64;
+  static constexpr std::size_t kLargest = kSmallest << (kClasses - 1);
+
+  void* Take(std::size_t size) {
+    if (size > kLargest) return ::operator new(size);
+    const int c = ClassOf(size);
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (Free* f = lists_[c]) {
+        lists_[c] = f->next;
+        return f;
+      }
+    }
+    return ::operator new(kSmallest << c);
+  }
+  void Give(void* frame, std::size_t size) {
+    if (size > kLargest) {
+      ::operator delete(frame);
+      return;
+    }
+    auto* f = static_cast<Free*>(frame);
+    std::lock_guard<std::mutex> hold(lock_);
+    f->next = lists_[ClassOf(size)];
+    lists_[ClassOf(size)] = f;
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  static int ClassOf(std::size_t size) {
+    int c = 0;
+    for (std::size_t block = kSmallest; block < size; block <<= 1) ++c;
+    return c;
+  }
+  std::mutex lock_;
+  Free* lists_[kClasses] = {};
+};
+
+FramePool& Frames() {
+  static FramePool* pool = new FramePool;  // never destroyed: a sequence may end in a static destructor
+  return *pool;
+}
+
 }  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) { return Frames().Take(size); }
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept { Frames().Give(frame, size); }
 
 void Sequence::promise_type::unhandled_exception() {
   try {

@@ -10,6 +10,7 @@
 //
 // A started sequence runs at once up to its first wait, then on the step it was started on.
 // One started with an owner ends for good when that owner is destroyed or deactivated.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -40,6 +41,10 @@ class Sequence {
     coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames come from a pool that keeps every frame an ended sequence gave back (sequence.cpp):
+    // a sequence started again, as every event of play starts one, takes no heap memory.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Sequence(Sequence&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }

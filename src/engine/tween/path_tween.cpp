@@ -10,6 +10,8 @@ namespace engine {
 void PathTween::Awake() {
   start_ = transform().localPosition();
   hasStart_ = true;
+  // The authored path built once now sizes the buffers every later play builds it in.
+  BuildShape();
 }
 
 void PathTween::Start() {
@@ -30,13 +32,17 @@ void PathTween::DOPlay() {
 
 void PathTween::DOPause() { tween_.Pause(); }
 
-void PathTween::PlayFromStart() {
-  if (!hasStart_) Awake();  // played by code before the object was first active
-  // Built anew each time, so that waypoints changed by code take effect; the buffers are kept.
+void PathTween::BuildShape() {
   points_.clear();
   points_.push_back(start_);
   for (const glm::vec3& w : waypoints) points_.push_back(relative ? start_ + w : w);
   shape_.Build(points_, pathType);
+}
+
+void PathTween::PlayFromStart() {
+  if (!hasStart_) Awake();  // played by code before the object was first active
+  // Built anew each time, so that waypoints changed by code take effect; the buffers are kept.
+  BuildShape();
   transform().SetLocalPosition(start_);
   auto move = [this](float progress) { transform().SetLocalPosition(shape_.At(progress)); };
   tween_ = Tweens::Value(0.0f, 1.0f, duration, move)

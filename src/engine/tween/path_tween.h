@@ -57,6 +57,7 @@ class PathTween : public Component {
 
  private:
   void PlayFromStart();
+  void BuildShape();
 
   glm::vec3 start_{0.0f};
   bool hasStart_ = false;

@@ -109,10 +109,10 @@ void TweenManager::Begin(TweenRecord& r) {
   r.started = true;
   switch (r.kind) {
     case TweenKind::Value:
-      if (!r.hasFrom && r.get) r.from = r.get();
+      if (!r.hasFrom && r.HasGetter()) r.from = r.Get();
       break;
     case TweenKind::Alpha:
-      if (!r.hasFrom && r.get) r.from.x = r.get().a;
+      if (!r.hasFrom && r.HasGetter()) r.from.x = r.Get().a;
       break;
     case TweenKind::Position: r.from = glm::vec4(r.transform->position(), 0.0f); break;
     case TweenKind::LocalPosition: r.from = glm::vec4(r.transform->localPosition(), 0.0f); break;
@@ -135,14 +135,14 @@ void TweenManager::Apply(TweenRecord& r, float t) {
   const float e = ApplyEase(r.ease, backwards ? 1.0f - t : t);
   switch (r.kind) {
     case TweenKind::Value:
-      if (r.set) r.set(Lerp(r.from, r.to, e));
+      if (r.HasSetter()) r.Set(Lerp(r.from, r.to, e));
       break;
     case TweenKind::Alpha:
-      if (r.set && r.get) {
+      if (r.HasSetter() && r.HasGetter()) {
         // Only alpha changes: a colour set meanwhile keeps its red, green and blue.
-        glm::vec4 c = r.get();
+        glm::vec4 c = r.Get();
         c.a = r.from.x * (1.0f - e) + r.to.x * e;
-        r.set(c);
+        r.Set(c);
       }
       break;
     case TweenKind::Position: r.transform->SetPosition(Lerp3(r.from, r.to, e)); break;

@@ -48,11 +48,31 @@ struct TweenRecord {
   Ref<Transform> transform;
   Ref<Object> target;
   Ref<GameObject> link;
+  // The getter and setter of a Value or Alpha tween, kept as the caller gave them (a float, a vec3
+  // or a vec4 pair; the others stay empty): wrapping one std::function in another would take heap
+  // memory every time a tween starts.
   std::function<glm::vec4()> get;
-  std::function<void(const glm::vec4&)> set;
+  std::function<void(glm::vec4)> set;
+  std::function<float()> getFloat;
+  std::function<void(float)> setFloat;
+  std::function<glm::vec3()> getVec3;
+  std::function<void(glm::vec3)> setVec3;
   std::function<void()> onStart;
   std::function<void()> onUpdate;
   std::function<void()> onComplete;
+
+  bool HasGetter() const { return get || getFloat || getVec3; }
+  bool HasSetter() const { return set || setFloat || setVec3; }
+  glm::vec4 Get() const {
+    if (getFloat) return glm::vec4(getFloat(), 0.0f, 0.0f, 0.0f);
+    if (getVec3) return glm::vec4(getVec3(), 0.0f);
+    return get();
+  }
+  void Set(const glm::vec4& v) const {
+    if (setFloat) setFloat(v.x);
+    else if (setVec3) setVec3(glm::vec3(v));
+    else set(v);
+  }
 
   // A target or link that was set and has since been destroyed.
   bool LostItsObjects() const {

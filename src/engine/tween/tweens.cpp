@@ -1,5 +1,7 @@
 #include "engine/tween/tweens.h"
 
+#include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -19,26 +21,33 @@ TweenRecord* NewRecord(TweenKind kind, float duration, Tween& handle) {
   return &manager->Create(kind, duration, handle);
 }
 
-Tween ValueTween(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, const glm::vec4& to,
-                 float duration) {
+// A Value tween whose getter (when it has one) and setter take one of the value types.
+template <class Get, class Set>
+Tween ValueTween(Get get, Set set, const glm::vec4& to, float duration, const glm::vec4* from = nullptr) {
   Tween handle;
   if (TweenRecord* r = NewRecord(TweenKind::Value, duration, handle)) {
-    r->get = std::move(get);
-    r->set = std::move(set);
+    if constexpr (std::is_same_v<Set, std::function<void(float)>>) {
+      r->getFloat = std::move(get);
+      r->setFloat = std::move(set);
+    } else if constexpr (std::is_same_v<Set, std::function<void(glm::vec3)>>) {
+      r->getVec3 = std::move(get);
+      r->setVec3 = std::move(set);
+    } else {
+      r->get = std::move(get);
+      r->set = std::move(set);
+    }
     r->to = to;
+    if (from) {
+      r->from = *from;
+      r->hasFrom = true;
+    }
   }
   return handle;
 }
 
-Tween FromTo(const glm::vec4& from, const glm::vec4& to, float duration, std::function<void(const glm::vec4&)> set) {
-  Tween handle;
-  if (TweenRecord* r = NewRecord(TweenKind::Value, duration, handle)) {
-    r->set = std::move(set);
-    r->from = from;
-    r->to = to;
-    r->hasFrom = true;
-  }
-  return handle;
+template <class Set>
+Tween FromTo(const glm::vec4& from, const glm::vec4& to, float duration, Set set) {
+  return ValueTween(std::nullptr_t{}, std::move(set), to, duration, &from);
 }
 
 Tween TransformTween(TweenKind kind, Transform& transform, const glm::vec4& to, float duration) {
@@ -56,15 +65,12 @@ glm::vec4 FromQuat(const glm::quat& q) { return glm::vec4(q.x, q.y, q.z, q.w); }
 }  // namespace
 
 Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
-  return ValueTween([g = std::move(getter)] { return glm::vec4(g(), 0.0f, 0.0f, 0.0f); },
-                    [s = std::move(setter)](const glm::vec4& v) { s(v.x); }, glm::vec4(end, 0.0f, 0.0f, 0.0f),
-                    duration);
+  return ValueTween(std::move(getter), std::move(setter), glm::vec4(end, 0.0f, 0.0f, 0.0f), duration);
 }
 
 Tween Tweens::To(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, const glm::vec3& end,
                  float duration) {
-  return ValueTween([g = std::move(getter)] { return glm::vec4(g(), 0.0f); },
-                    [s = std::move(setter)](const glm::vec4& v) { s(glm::vec3(v)); }, glm::vec4(end, 0.0f), duration);
+  return ValueTween(std::move(getter), std::move(setter), glm::vec4(end, 0.0f), duration);
 }
 
 Tween Tweens::To(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter, const glm::vec4& end,
@@ -73,13 +79,11 @@ Tween Tweens::To(std::function<glm::vec4()> getter, std::function<void(glm::vec4
 }
 
 Tween Tweens::Value(float from, float to, float duration, std::function<void(float)> setter) {
-  return FromTo(glm::vec4(from, 0.0f, 0.0f, 0.0f), glm::vec4(to, 0.0f, 0.0f, 0.0f), duration,
-                [s = std::move(setter)](const glm::vec4& v) { s(v.x); });
+  return FromTo(glm::vec4(from, 0.0f, 0.0f, 0.0f), glm::vec4(to, 0.0f, 0.0f, 0.0f), duration, std::move(setter));
 }
 
 Tween Tweens::Value(const glm::vec3& from, const glm::vec3& to, float duration, std::function<void(glm::vec3)> setter) {
-  return FromTo(glm::vec4(from, 0.0f), glm::vec4(to, 0.0f), duration,
-                [s = std::move(setter)](const glm::vec4& v) { s(glm::vec3(v)); });
+  return FromTo(glm::vec4(from, 0.0f), glm::vec4(to, 0.0f), duration, std::move(setter));
 }
 
 Tween Tweens::Value(const glm::vec4& from, const glm::vec4& to, float duration, std::function<void(glm::vec4)> setter) {

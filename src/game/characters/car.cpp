@@ -131,19 +131,19 @@ void Car::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void Car::Brake() {
-  engine::Ref<Car> self(this);
-  stopTween = engine::Tweens::Value(1.0f, 0.0f, kBrakeSeconds, [self](float v) {
-                if (self) self->stopSpeed = v;
-              })
+  // Plain pointers, each tween targeted at what it writes (it ends when that goes): a captured
+  // Ref would not fit in the callback's own storage and would take heap memory at the hit.
+  Car* self = this;
+  stopTween = engine::Tweens::Value(1.0f, 0.0f, kBrakeSeconds, [self](float v) { self->stopSpeed = v; })
                   .SetEase(engine::Ease::Linear)
-                  .SetUpdate(engine::TweenStep::Fixed);
+                  .SetUpdate(engine::TweenStep::Fixed)
+                  .SetTarget(*this);
   if (!_rigidbody) return;
-  engine::Ref<engine::Rigidbody> body = _rigidbody;
-  engine::Tweens::Value(body->velocity(), glm::vec3(0.0f), kBrakeSeconds, [body](glm::vec3 v) {
-    if (body) body->SetVelocity(v);
-  })
+  engine::Rigidbody* body = _rigidbody.get();
+  engine::Tweens::Value(body->velocity(), glm::vec3(0.0f), kBrakeSeconds, [body](glm::vec3 v) { body->SetVelocity(v); })
       .SetEase(engine::Ease::Linear)
-      .SetUpdate(engine::TweenStep::Fixed);
+      .SetUpdate(engine::TweenStep::Fixed)
+      .SetTarget(*body);
 }
 
 BEDLAM_REGISTER_COMPONENT(Car);

@@ -20,6 +20,9 @@ void IKManager::Awake() {
   if (rightFootTr) startRightFootYPos = rightFootTr->position().y;
   if (leftLegPath) leftLegPathStartLocalPos = leftLegPath->transform().localPosition();
   if (rightLegPath) rightLegPathStartLocalPos = rightLegPath->transform().localPosition();
+  // Each step sets one completion listener on the path it plays.
+  if (leftLegPath) leftLegPath->onComplete.ReserveListeners(1);
+  if (rightLegPath) rightLegPath->onComplete.ReserveListeners(1);
 }
 
 void IKManager::TakeLegUp(engine::PathTween* path, std::function<void()>& onCompleteAction) {

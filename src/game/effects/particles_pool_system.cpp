@@ -1,5 +1,7 @@
 #include "game/effects/particles_pool_system.h"
 
+#include <algorithm>
+
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -98,8 +100,8 @@ engine::GameObject* ParticlesPoolSystem::ReuseObjectGM(const engine::AssetRef<en
     }
     return &object;
   }
-  queue.pop_front();
-  queue.emplace_back(head);
+  // To the back, in place: popping and pushing would make the queue take a new block now and then.
+  std::rotate(queue.begin(), queue.begin() + 1, queue.end());
   engine::GameObject& object = head->gameObject();
   object.SetActive(true);
   object.transform().SetPosition(position);

@@ -15,6 +15,12 @@
 #include "game/level/level_logic.h"
 #include "game/victim/victim_ragdoll.h"
 
+void Victim::Awake() {
+  // The water character sleeps until the splash: bound now, its animator wakes there without
+  // taking heap memory in the step of the splash.
+  if (animCharAnimator) animCharAnimator->Rebind();
+}
+
 void Victim::CreateJointToBed() {
   engine::Rigidbody* bed = (LevelLogic::Instance && LevelLogic::Instance->_stratcher())
                                ? LevelLogic::Instance->_stratcher()->_rigidbody.get()

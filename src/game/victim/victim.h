@@ -43,6 +43,8 @@ class Victim : public engine::Component {
   float angryAnimationVariant = 0.0f;
   engine::Ref<engine::FixedJoint> jointToBed;  // holds the ragdoll's hips to the bed while it exists
 
+  void Awake() override;
+
   // Holds the ragdoll's hips to the level's bed (once all carriers have stopped at the finish).
   void CreateJointToBed();
   // The throw: lets go of the bed, scales the ragdoll's sideways speed, waits for it to lie still.
