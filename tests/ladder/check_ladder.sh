@@ -17,7 +17,22 @@ if ! diff -u "$out/serial.txt" "$out/parallel.txt"; then
   exit 1
 fi
 echo "check_ladder: the parallel report matches the serial one"
-# A generated level of each difficulty, kept only once the bot players' runs fall in its band.
+# A generated level of each difficulty, kept only once the bot players' runs fall in its band. For
+# a band the game draws from, one of the levels its list says were kept (the one of the fewest
+# candidates) must be kept again at the same attempt: a change to the parts, the bot or the
+# physics that moves it calls for scripts/keep-generated-levels again.
+generator="$(dirname "$0")/../../content/levels/generator/level_generator.json"
 for difficulty in 1 2 3; do
-  "$bedlam" generate --seed 1 --difficulty "$difficulty" -o "$out/generated_$difficulty.json"
+  read -r seed attempt < <(python3 -c '
+import json, sys
+kept = json.load(open(sys.argv[1]))["difficulties"][int(sys.argv[2]) - 1].get("keptLevels", [])
+best = min(kept, key=lambda k: k["attempt"], default={"seed": 1, "attempt": 0})
+print(best["seed"], best["attempt"])' "$generator" "$difficulty")
+  line="$("$bedlam" generate --seed "$seed" --difficulty "$difficulty" -o "$out/generated_$difficulty.json")"
+  echo "$line"
+  if [ "$attempt" != 0 ] && [[ "$line" != *"seed $seed, attempt $attempt, in its band"* ]]; then
+    echo "check_ladder: band $difficulty's kept level of seed $seed is no longer kept at attempt $attempt" \
+         "(run scripts/keep-generated-levels)" >&2
+    exit 1
+  fi
 done

@@ -232,16 +232,31 @@ void GameManager::MakeGeneratedLevels(const GameplaySettings& settings, int seed
   generatedLevels_.clear();
   generatedLevelsSeed_ = seed;
   const std::shared_ptr<LevelGeneratorSettings> generator = settings.randomLevelsGenerator.shared();
+  std::vector<std::vector<bool>> taken(generator->difficulties.size());
   for (std::size_t i = 0; i < settings.generatedRandomLevels.size(); ++i) {
-    // Each entry its own seed, so a longer list keeps the levels a shorter one gave.
-    const unsigned levelSeed = unsigned(seed) + 7919u * unsigned(i);
     const int band = settings.generatedRandomLevels[i];
-    const std::string source = fmt::format("generated level {} (difficulty {}, seed {})", i + 1, band, levelSeed);
+    const auto& kept = generator->difficulties.at(std::size_t(band - 1)).keptLevels;
+    if (kept.empty()) {
+      engine::Log::Warning(fmt::format("NO LEVEL OF BAND {} WAS KEPT: RUN scripts/keep-generated-levels!", band));
+      continue;
+    }
+    // The save's seed picks among the candidates the bot players' runs kept for the band (each
+    // entry its own pick, so a longer list keeps the levels a shorter one gave); entries of one
+    // band get different levels while the band has enough.
+    auto& used = taken[std::size_t(band - 1)];
+    used.resize(kept.size());
+    std::size_t pick = (unsigned(seed) + 7919u * unsigned(i)) % kept.size();
+    for (std::size_t tries = 0; tries < kept.size() && used[pick]; ++tries) pick = (pick + 1) % kept.size();
+    used[pick] = true;
+    const unsigned levelSeed = unsigned(kept[pick].seed);
+    const int attempt = kept[pick].attempt - 1;
+    const std::string source =
+        fmt::format("generated level {} (difficulty {}, seed {}, attempt {})", i + 1, band, levelSeed, attempt + 1);
     // Drawing a level and expanding its parts costs about as much as reading a level file: it is
     // done only when the level is chosen.
-    auto make = [generator, levelSeed, band, source](engine::ReadContext& ctx) {
-      return engine::Template::FromJson(engine::json::parse(::GenerateLevel(*generator, levelSeed, band, 0).dump()),
-                                        source, ctx);
+    auto make = [generator, levelSeed, band, attempt, source](engine::ReadContext& ctx) {
+      return engine::Template::FromJson(
+          engine::json::parse(::GenerateLevel(*generator, levelSeed, band, attempt).dump()), source, ctx);
     };
     generatedLevels_.emplace_back(source, GeneratedLevelName(band, levelSeed), make);
   }

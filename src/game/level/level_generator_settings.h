@@ -9,6 +9,18 @@
 
 #include "engine/content/fields.h"
 
+// A candidate `bedlam generate` kept for its band: the bot players' runs of it lay in the band.
+struct KeptGeneratedLevel {
+  int seed = 0;
+  int attempt = 1;  // as `bedlam generate` prints it: 1 is the first candidate of the seed
+
+  template <class Table>
+  static void Fields(Table& t) {
+    t.Field("seed", &KeptGeneratedLevel::seed).AtLeast(0);
+    t.Field("attempt", &KeptGeneratedLevel::attempt).AtLeast(1);
+  }
+};
+
 struct LevelGeneratorBand {
   glm::vec2 roads{1, 2};           // crossings (a dual carriageway or a convoy counts as one)
   float sideBySideChance = 0.0f;   // a crossing is two roads side by side
@@ -19,6 +31,9 @@ struct LevelGeneratorBand {
   glm::vec2 waitSpread{0.8f, 1.2f};  // seconds from its shortest to its longest wait
   glm::vec2 pondShift{0, 0};       // metres the pond lies farther left than the track's
   glm::vec2 holderWins{0, 1};      // the share of seeds the holder may win
+  // The candidates the game draws its own generated levels from: drawing and checking one costs
+  // about 20 s of the bot players' runs, so the check is done once, by scripts/keep-generated-levels.
+  std::vector<KeptGeneratedLevel> keptLevels;
 
   template <class Table>
   static void Fields(Table& t) {
@@ -31,6 +46,8 @@ struct LevelGeneratorBand {
     t.Field("waitSpread", &LevelGeneratorBand::waitSpread);
     t.Field("pondShift", &LevelGeneratorBand::pondShift);
     t.Field("holderWins", &LevelGeneratorBand::holderWins);
+    t.Field("keptLevels", &LevelGeneratorBand::keptLevels)
+        .Meaning("the candidates of the band the bot players' runs kept (scripts/keep-generated-levels): the game draws its generated levels from these");
   }
 };
 

@@ -1,5 +1,6 @@
 // The random list as a player plays it: the shipped random levels, then levels generated from the
 // save's own seed, the same ones for the same seed, and the seed drawn when the list is reached.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,14 +53,36 @@ int ShippedRandomLevels() {
   return int(GameplaySettings::Instance->GetRandomLevelsList().size());
 }
 
-TEST(GeneratedRandomLevels, FollowTheShippedOnesAndComeFromTheSavesSeed) {
+// The names of the levels the bot players' runs kept for a band ("Generated <band> <seed>").
+std::vector<std::string> KeptNames(int band) {
+  testing_support::ShippedGame game;
+  game.Load();
+  std::vector<std::string> names;
+  for (const auto& kept : GameplaySettings::Instance->randomLevelsGenerator->difficulties.at(std::size_t(band - 1)).keptLevels)
+    names.push_back("Generated " + std::to_string(band) + " " + std::to_string(kept.seed));
+  return names;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(GeneratedRandomLevels, FollowTheShippedOnesAndAreKeptOnesDrawnByTheSavesSeed) {
   const int shipped = ShippedRandomLevels();
   const std::vector<std::string> first = PlayedLayout(77, shipped);
   ASSERT_FALSE(first.empty());
-  EXPECT_EQ(first[0], "Generated 2 77") << "the first generated level, of the first entry's band";
+  // The shipped settings name bands 2, 2, 3, 3.
+  const std::vector<std::string> band2 = KeptNames(2), band3 = KeptNames(3);
+  ASSERT_GE(band2.size(), 2u);
+  ASSERT_GE(band3.size(), 2u);
+  EXPECT_TRUE(Contains(band2, first[0])) << first[0] << " is not a level kept for the first entry's band";
   EXPECT_EQ(PlayedLayout(77, shipped), first) << "the same seed gives the same level";
   EXPECT_NE(PlayedLayout(78, shipped)[0], first[0]);
-  EXPECT_EQ(PlayedLayout(77, shipped + 3)[0], "Generated 3 " + std::to_string(77 + 3 * 7919));
+  const std::string second = PlayedLayout(77, shipped + 1)[0];
+  EXPECT_TRUE(Contains(band2, second)) << second;
+  EXPECT_NE(second, first[0]) << "two entries of one band get two of its levels";
+  const std::string fourth = PlayedLayout(77, shipped + 3)[0];
+  EXPECT_TRUE(Contains(band3, fourth)) << fourth;
   EXPECT_NE(PlayedLayout(0, shipped)[0].rfind("Generated", 0), 0u) << "no seed yet: only the shipped levels";
 }
 
