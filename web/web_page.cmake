@@ -39,6 +39,15 @@ list(TRANSFORM BEDLAM_ENGINE_MODULES PREPEND bedlam_engine_ OUTPUT_VARIABLE web_
 foreach(target bedlam_engine ${web_engine_modules} bedlam_game bedlam_app bedlam)
   target_compile_options(${target} PRIVATE ${BEDLAM_WEB_OPTIMIZE})
 endforeach()
+# The music and the ambience are fetched after the first frame, not in the data the game waits
+# for (they are a tenth of the download): the page writes them into the content folder when they
+# arrive, and the loops, silent until then, play them.
+set(web_late_sounds sounds/music.ogg sounds/ambience.ogg)
+set(web_late_excludes "")
+foreach(f ${web_late_sounds})
+  list(APPEND web_late_excludes "SHELL:--exclude-file */content/${f}")
+endforeach()
+string(REPLACE ";" "," web_late_list "${web_late_sounds}")
 # The page's files, and nothing else of the build, in one folder to serve.
 set(BEDLAM_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the browser page is written")
 set_target_properties(bedlam PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${BEDLAM_WEB_PAGE_DIR})
@@ -47,8 +56,8 @@ target_link_options(bedlam PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS']"
-  "-sEXPORTED_FUNCTIONS=['_main','_bedlam_page_hidden','_bedlam_gl_restored']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
+  "-sEXPORTED_FUNCTIONS=['_main','_bedlam_page_hidden','_bedlam_gl_restored','_bedlam_sound_arrived']"
   # The JavaScript functions SDL's audio calls from its inline JavaScript, where the linker cannot
   # see them; named in a file, since CMake doubles the '$' of their names on a command line.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl_js_functions.txt
@@ -60,7 +69,7 @@ target_link_options(bedlam PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${web_font_subset}@/fonts/DejaVuSans-Bold.ttf"
   # The page links the game's icon itself; the scripts that make content stay out.
-  "SHELL:--exclude-file *.py" "SHELL:--exclude-file *app_icon*")
+  "SHELL:--exclude-file *.py" "SHELL:--exclude-file *app_icon*" ${web_late_excludes})
 # A changed page, script or content file links the page again.
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 set_property(TARGET bedlam APPEND PROPERTY LINK_DEPENDS
@@ -74,4 +83,5 @@ add_custom_command(TARGET bedlam POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${web_font_licence} $<TARGET_FILE_DIR:bedlam>/DejaVu-fonts-licence.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICES.md $<TARGET_FILE_DIR:bedlam>
   COMMAND ${CMAKE_COMMAND} -DPAGE=$<TARGET_FILE_DIR:bedlam> -DWEB=${CMAKE_SOURCE_DIR}/web
+          -DCONTENT=${CMAKE_SOURCE_DIR}/content -DLATE=${web_late_list}
           -DICONS=${CMAKE_SOURCE_DIR}/content/ui/app_icon -P ${CMAKE_SOURCE_DIR}/web/finish_page.cmake)
