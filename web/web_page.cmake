@@ -31,13 +31,24 @@ add_custom_command(OUTPUT ${web_font_subset}
 add_custom_target(bedlam_web_font DEPENDS ${web_font_subset})
 add_dependencies(bedlam bedlam_web_font)
 # The game's own code optimised for size: the download is most of a first start on a phone's line.
-# A level step under node costs 1.55x native so, 1.42x at -O3 for 16% more wasm, no less with
-# -msimd128 (Bullet too) and 1.39x with -O3 and LTO (bench/wasm_ratio.sh, which builds the others).
 set(BEDLAM_WEB_OPTIMIZE -Oz CACHE STRING "How the browser build compiles the game's own code")
 # The engine's code is compiled in its modules' object libraries.
 list(TRANSFORM BEDLAM_ENGINE_MODULES PREPEND bedlam_engine_ OUTPUT_VARIABLE web_engine_modules)
+# But the engine modules a level step spends most of its time in (beside Bullet, built at -O3) are
+# compiled for speed. A level step under node, in one run of bench/wasm_ratio.sh: 1.58x native
+# with everything at -Oz, 1.34x with physics and anim at -O3, 1.26x with core and runtime too (for
+# 0.13 MB more wasm), 1.22x with every engine module at -O3 (0.34 MB more).
+set(BEDLAM_WEB_OPTIMIZE_STEP -O3 CACHE STRING
+    "How the browser build compiles the engine modules of a level step (empty: as the rest)")
+set(BEDLAM_WEB_STEP_MODULES core runtime physics anim CACHE STRING
+    "The engine modules BEDLAM_WEB_OPTIMIZE_STEP compiles")
+list(TRANSFORM BEDLAM_WEB_STEP_MODULES PREPEND bedlam_engine_ OUTPUT_VARIABLE web_step_modules)
 foreach(target bedlam_engine ${web_engine_modules} bedlam_game bedlam_app bedlam)
-  target_compile_options(${target} PRIVATE ${BEDLAM_WEB_OPTIMIZE})
+  if(BEDLAM_WEB_OPTIMIZE_STEP AND target IN_LIST web_step_modules)
+    target_compile_options(${target} PRIVATE ${BEDLAM_WEB_OPTIMIZE_STEP})
+  else()
+    target_compile_options(${target} PRIVATE ${BEDLAM_WEB_OPTIMIZE})
+  endif()
 endforeach()
 # The music and the ambience are fetched after the first frame, not in the data the game waits
 # for (they are a tenth of the download): the page writes them into the content folder when they
