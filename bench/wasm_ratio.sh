@@ -9,7 +9,10 @@
 #   ROUNDS                    turns of every build (default 5)
 #   FLAGS                     how each WebAssembly build compiles the game's own code, one
 #                             argument a build (default: "-Oz" as the page ships, "-O3",
-#                             "-O3 -msimd128", "-O3 -flto")
+#                             "-O3 -msimd128", "-O3 -flto"), the engine modules of a step as the
+#                             page has them (-O3); "step:F" in it compiles those with F instead
+#                             ("-Oz step:-O2", "step:" as the rest), "modules:A,B" names the
+#                             modules (default core,runtime,physics,anim)
 # The WebAssembly builds go to build-wasm-bench/ (one folder a set of flags, BEDLAM_JOBS compiles
 # at once, default 3); they link the browser builds of SDL2, Bullet and FreeType that scripts/web
 # makes in build-web/deps/ (this script runs scripts/web --build-only when they are missing), and
@@ -48,7 +51,7 @@ mkdir -p "$root/build-wasm-bench"
 libraries_for() {
   local flags=$1 dir=$2
   local extra
-  extra=$(echo "$flags" | tr ' ' '\n' | grep -v '^-O' | tr '\n' ' ' || true)
+  extra=$(echo "$flags" | tr ' ' '\n' | grep -v -e '^-O' -e '^step:' -e '^modules:' | tr '\n' ' ' || true)
   if [ -z "${extra// /}" ]; then
     echo "$prefix"
     return
@@ -73,11 +76,18 @@ builds=()
 for flags in "${variants[@]}"; do
   name=$(echo "$flags" | tr -c 'A-Za-z0-9\n' '_' | sed 's/^_*//')
   dir=$root/build-wasm-bench/$name
+  step=$(echo "$flags" | tr ' ' '\n' | sed -n 's/^step://p' | tr '\n' ' ' || true)
+  modules=$(echo "$flags" | tr ' ' '\n' | sed -n 's/^modules://p' | tr ',' ';' || true)
+  own=$(echo "$flags" | tr ' ' '\n' | grep -v -e '^step:' -e '^modules:' | tr '\n' ' ' || true)
+  own=${own% }
+  step=${step% }
+  [[ " $flags" == *" step:"* ]] || step=-O3
   echo "wasm_ratio: building level_step_timing for WebAssembly with $flags (the output goes to $dir.log)"
   if ! { libraries=$(libraries_for "$flags" "$dir") &&
          emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBEDLAM_TESTS=OFF -DBEDLAM_BENCH=OFF \
            -DBEDLAM_WASM_BENCH=ON -DBEDLAM_WEB_PREFIX="$libraries" -DBEDLAM_WEB_PAGE_DIR="$dir/page" \
-           "-DBEDLAM_WEB_OPTIMIZE=${flags// /;}" "${launcher[@]}" &&
+           "-DBEDLAM_WEB_OPTIMIZE=${own// /;}" "-DBEDLAM_WEB_OPTIMIZE_STEP=${step// /;}" \
+           "-DBEDLAM_WEB_STEP_MODULES=${modules:-core;runtime;physics;anim}" "${launcher[@]}" &&
          cmake --build "$dir" --target level_step_timing -j"$jobs"; } > "$dir.log" 2>&1; then
     grep -E "error|Error" "$dir.log" | head -20
     echo "wasm_ratio: the build with $flags failed ($dir.log has all of it)" >&2

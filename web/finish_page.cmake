@@ -1,14 +1,28 @@
 # Finishes the linked page (cmake -P, after each link): writes the files' sizes and the build's
 # version into bedlam.html, the offline copy's service worker and the manifest beside it, and a
 # brotli and a gzip copy of every text and binary file, for servers that send them precompressed.
-#   cmake -DPAGE=<page folder> -DWEB=<the source's web folder> -DICONS=<folder of icon-*.png> -P finish_page.cmake
-foreach(var PAGE WEB ICONS)
+# The sounds fetched after the first frame (LATE, content paths with commas between) are copied
+# beside the page under their file names, and the page is given their list.
+#   cmake -DPAGE=<page folder> -DWEB=<the source's web folder> -DICONS=<folder of icon-*.png>
+#         -DCONTENT=<content folder> -DLATE=<late sounds> -P finish_page.cmake
+foreach(var PAGE WEB ICONS CONTENT LATE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "finish_page.cmake needs -D${var}=...")
   endif()
 endforeach()
 find_program(BROTLI brotli REQUIRED)
 find_program(GZIP gzip REQUIRED)
+
+string(REPLACE "," ";" late "${LATE}")
+set(late_files "")
+set(late_list "")
+foreach(f ${late})
+  get_filename_component(name ${f} NAME)
+  configure_file(${CONTENT}/${f} ${PAGE}/${name} COPYONLY)
+  list(APPEND late_files ${name})
+  string(APPEND late_list "'${f}', ")
+endforeach()
+string(REGEX REPLACE ", $" "" late_list "${late_list}")
 
 set(game_files bedlam.js bedlam.wasm bedlam.data)
 set(sizes "")
@@ -22,6 +36,10 @@ endforeach()
 file(SHA256 ${WEB}/shell.html shell_hash)
 file(SHA256 ${WEB}/service-worker.js worker_hash)
 file(SHA256 ${WEB}/manifest.webmanifest manifest_hash)
+foreach(f ${late_files})
+  file(SHA256 ${PAGE}/${f} hash)
+  string(APPEND hashes "${hash}")
+endforeach()
 string(SHA256 version "${hashes}${shell_hash}${worker_hash}${manifest_hash}")
 string(SUBSTRING ${version} 0 16 version)
 string(REGEX REPLACE ", $" "" sizes "${sizes}")
@@ -29,9 +47,10 @@ string(REGEX REPLACE ", $" "" sizes "${sizes}")
 file(READ ${PAGE}/bedlam.html html)
 string(REPLACE "/*BEDLAM_FILE_SIZES*/{}" "{ ${sizes} }" html "${html}")
 string(REPLACE "/*BEDLAM_VERSION*/" "${version}" html "${html}")
+string(REPLACE "/*BEDLAM_LATE_SOUNDS*/[]" "[${late_list}]" html "${html}")
 file(WRITE ${PAGE}/bedlam.html "${html}")
 
-set(offline bedlam.html ${game_files} manifest.webmanifest icon-192.png icon-512.png)
+set(offline bedlam.html ${game_files} ${late_files} manifest.webmanifest icon-192.png icon-512.png)
 set(list "")
 foreach(f ${offline})
   string(APPEND list "'${f}', ")
@@ -47,7 +66,7 @@ configure_file(${ICONS}/icon-512.png ${PAGE}/icon-512.png COPYONLY)
 
 # Pictures are compressed already; everything else gets its two copies (-n: no name or time in
 # the gzip header, so the same file compresses to the same bytes).
-foreach(f bedlam.html ${game_files} service-worker.js manifest.webmanifest)
+foreach(f bedlam.html ${game_files} ${late_files} service-worker.js manifest.webmanifest)
   execute_process(COMMAND ${BROTLI} -f -q 11 -o ${PAGE}/${f}.br ${PAGE}/${f} RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "brotli failed on ${f}")

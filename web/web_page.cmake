@@ -31,14 +31,34 @@ add_custom_command(OUTPUT ${web_font_subset}
 add_custom_target(bedlam_web_font DEPENDS ${web_font_subset})
 add_dependencies(bedlam bedlam_web_font)
 # The game's own code optimised for size: the download is most of a first start on a phone's line.
-# A level step under node costs 1.55x native so, 1.42x at -O3 for 16% more wasm, no less with
-# -msimd128 (Bullet too) and 1.39x with -O3 and LTO (bench/wasm_ratio.sh, which builds the others).
 set(BEDLAM_WEB_OPTIMIZE -Oz CACHE STRING "How the browser build compiles the game's own code")
 # The engine's code is compiled in its modules' object libraries.
 list(TRANSFORM BEDLAM_ENGINE_MODULES PREPEND bedlam_engine_ OUTPUT_VARIABLE web_engine_modules)
+# But the engine modules a level step spends most of its time in (beside Bullet, built at -O3) are
+# compiled for speed. A level step under node, in one run of bench/wasm_ratio.sh: 1.58x native
+# with everything at -Oz, 1.34x with physics and anim at -O3, 1.26x with core and runtime too (for
+# 0.13 MB more wasm), 1.22x with every engine module at -O3 (0.34 MB more).
+set(BEDLAM_WEB_OPTIMIZE_STEP -O3 CACHE STRING
+    "How the browser build compiles the engine modules of a level step (empty: as the rest)")
+set(BEDLAM_WEB_STEP_MODULES core runtime physics anim CACHE STRING
+    "The engine modules BEDLAM_WEB_OPTIMIZE_STEP compiles")
+list(TRANSFORM BEDLAM_WEB_STEP_MODULES PREPEND bedlam_engine_ OUTPUT_VARIABLE web_step_modules)
 foreach(target bedlam_engine ${web_engine_modules} bedlam_game bedlam_app bedlam)
-  target_compile_options(${target} PRIVATE ${BEDLAM_WEB_OPTIMIZE})
+  if(BEDLAM_WEB_OPTIMIZE_STEP AND target IN_LIST web_step_modules)
+    target_compile_options(${target} PRIVATE ${BEDLAM_WEB_OPTIMIZE_STEP})
+  else()
+    target_compile_options(${target} PRIVATE ${BEDLAM_WEB_OPTIMIZE})
+  endif()
 endforeach()
+# The music and the ambience are fetched after the first frame, not in the data the game waits
+# for (they are a tenth of the download): the page writes them into the content folder when they
+# arrive, and the loops, silent until then, play them.
+set(web_late_sounds sounds/music.ogg sounds/ambience.ogg)
+set(web_late_excludes "")
+foreach(f ${web_late_sounds})
+  list(APPEND web_late_excludes "SHELL:--exclude-file */content/${f}")
+endforeach()
+string(REPLACE ";" "," web_late_list "${web_late_sounds}")
 # The page's files, and nothing else of the build, in one folder to serve.
 set(BEDLAM_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the browser page is written")
 set_target_properties(bedlam PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${BEDLAM_WEB_PAGE_DIR})
@@ -47,8 +67,8 @@ target_link_options(bedlam PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS']"
-  "-sEXPORTED_FUNCTIONS=['_main','_bedlam_page_hidden','_bedlam_gl_restored']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
+  "-sEXPORTED_FUNCTIONS=['_main','_bedlam_page_hidden','_bedlam_gl_restored','_bedlam_sound_arrived']"
   # The JavaScript functions SDL's audio calls from its inline JavaScript, where the linker cannot
   # see them; named in a file, since CMake doubles the '$' of their names on a command line.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl_js_functions.txt
@@ -60,7 +80,7 @@ target_link_options(bedlam PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${web_font_subset}@/fonts/DejaVuSans-Bold.ttf"
   # The page links the game's icon itself; the scripts that make content stay out.
-  "SHELL:--exclude-file *.py" "SHELL:--exclude-file *app_icon*")
+  "SHELL:--exclude-file *.py" "SHELL:--exclude-file *app_icon*" ${web_late_excludes})
 # A changed page, script or content file links the page again.
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 set_property(TARGET bedlam APPEND PROPERTY LINK_DEPENDS
@@ -74,4 +94,5 @@ add_custom_command(TARGET bedlam POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${web_font_licence} $<TARGET_FILE_DIR:bedlam>/DejaVu-fonts-licence.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICES.md $<TARGET_FILE_DIR:bedlam>
   COMMAND ${CMAKE_COMMAND} -DPAGE=$<TARGET_FILE_DIR:bedlam> -DWEB=${CMAKE_SOURCE_DIR}/web
+          -DCONTENT=${CMAKE_SOURCE_DIR}/content -DLATE=${web_late_list}
           -DICONS=${CMAKE_SOURCE_DIR}/content/ui/app_icon -P ${CMAKE_SOURCE_DIR}/web/finish_page.cmake)

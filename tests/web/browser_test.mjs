@@ -389,7 +389,8 @@ const walkScript = ['wait-for StartButton 60', 'log touch tap StartButton', 'wai
 // --- the test -----------------------------------------------------------------------------------
 fs.mkdirSync(shotsDir, { recursive: true });
 const figures = { download: {}, screens: {}, slowLine: {} };
-const pageFiles = ['bedlam.html', 'bedlam.js', 'bedlam.wasm', 'bedlam.data', 'service-worker.js', 'manifest.webmanifest'];
+// (The music and the ambience come after the first frame, but they are downloaded all the same.)
+const pageFiles = ['bedlam.html', 'bedlam.js', 'bedlam.wasm', 'bedlam.data', 'music.ogg', 'ambience.ogg', 'service-worker.js', 'manifest.webmanifest'];
 for (const name of pageFiles) {
   const size = (suffix) => (fs.existsSync(path.join(pageDir, name + suffix)) ? fs.statSync(path.join(pageDir, name + suffix)).size : NaN);
   figures.download[name] = { bytes: size(''), gzip: size('.gz'), brotli: size('.br') };
@@ -439,6 +440,13 @@ try {
         check(partly > 20 && partly < 100 && hidden, `a loading bar fills while the files download (seen at ${partly.toFixed(0)}%), then gives way to the game`);
       }
       times.push(Math.round(await game.firstFrame(120_000)));
+      if (i === 0) {
+        // What the page asked for before its first frame, by the browser's own timings.
+        const before = await game.page.evaluate(() => performance.getEntriesByType('resource')
+          .filter((e) => e.startTime < Module.bedlamFirstFrameMs).map((e) => new URL(e.name).pathname));
+        const early = before.filter((name) => /\.ogg$/.test(name));
+        check(early.length === 0, `the first frame waits for no music or ambience (fetched before it: ${early.join(' ') || 'no sound'} of ${before.length} files)`);
+      }
       figures.slowLine.encodings = encodings.filter((e) => /^bedlam\./.test(e));
       await game.context.close();
     }
@@ -478,6 +486,11 @@ try {
     await game.touch('tap');
     const again = await game.page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 }).then(() => 'running', () => 'not running');
     check(suspended === 'suspended' && again === 'running', `a suspended sound runs again at the next tap (${suspended}, then ${again})`);
+    // The music and the ambience, fetched after the first frame, reach their loops.
+    const arrived = (name) => game.lines.find((l) => l.includes(`the sound sounds/${name}.ogg arrived`));
+    for (let i = 0; i < 100 && !(arrived('music') && arrived('ambience')); ++i) await game.page.waitForTimeout(200);
+    check(/looping/.test(arrived('music') || '') && /looping/.test(arrived('ambience') || ''),
+          `the music and the ambience arrive after the first frame and loop (${arrived('music') || 'no music'}; ${arrived('ambience') || 'no ambience'})`);
 
     // A lost WebGL context: the page asks for it back, and the game draws again.
     await game.page.waitForTimeout(1000);

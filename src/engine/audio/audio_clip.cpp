@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #define STB_VORBIS_HEADER_ONLY
 #define STB_VORBIS_NO_PUSHDATA_API
 #define STB_VORBIS_NO_STDIO
@@ -17,10 +18,18 @@
 #include <vorbis/vorbisfile.h>
 #endif
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/content/assets.h"
 #include "engine/core/bounded_file.h"
 #include "engine/core/log.h"
 #include "engine/content/content_error.h"
+
+#ifdef __EMSCRIPTEN__
+// The page's list of the sounds it fetches after the first frame (content paths).
+EM_JS(int, bedlam_sound_arrives_later, (const char* path), {
+  return (Module.bedlamLateSounds || []).indexOf(UTF8ToString(path)) >= 0 ? 1 : 0;
+});
+#endif
 
 namespace engine {
 
@@ -334,6 +343,15 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& fullPath, std::str
   return clip;
 }
 
+bool AudioClip::Arrive(const std::string& fullPath, std::string& error) {
+  auto arrived = Load(fullPath, error);
+  if (!arrived) return false;
+  // The mixer may be playing this clip (a loop waiting for it): it takes the samples between two
+  // of its blocks.
+  AudioMixer::WhileStopped([&] { samples_.swap(arrived->samples_); });
+  return true;
+}
+
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples) {
   auto clip = std::make_shared<AudioClip>();
   clip->name_ = std::move(name);
@@ -345,6 +363,13 @@ namespace {
 [[maybe_unused]] const bool registered = [] {
   Assets::RegisterType<AudioClip>("AudioClip", [](const std::string& path, ReadContext& ctx) {
     std::string error;
+#ifdef __EMSCRIPTEN__
+    // A sound the page fetches after the first frame (an empty file until then): silent until
+    // bedlam_sound_arrived.
+    std::error_code ec;
+    if (bedlam_sound_arrives_later(path.c_str()) && std::filesystem::file_size(Content::FullPath(path), ec) == 0 && !ec)
+      return AudioClip::FromSamples(std::filesystem::path(path).stem().string(), {});
+#endif
     auto clip = AudioClip::Load(Content::FullPath(path), error);
     if (clip) return clip;
     // The checker lists a bad sound; the game plays on without it rather than stop for one.
@@ -360,3 +385,20 @@ namespace {
 }  // namespace
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// The page wrote a late sound's file (a content path) into the content folder: the clip loaded in
+// its place takes it, and plays if it is looping.
+extern "C" EMSCRIPTEN_KEEPALIVE void bedlam_sound_arrived(const char* path) {
+  std::vector<engine::ContentError> errors;
+  engine::ReadContext ctx(errors, path);
+  auto clip = engine::Assets::Load<engine::AudioClip>(path, ctx);
+  std::string error;
+  if (!clip || !clip->samples().empty()) return;
+  if (clip->Arrive(engine::Content::FullPath(path), error))
+    engine::Log::Info(std::string("the sound ") + path + " arrived (" + std::to_string(clip->seconds()).substr(0, 4) +
+                      " s)" + (engine::AudioMixer::Looping(*clip) ? ", looping" : ""));
+  else
+    engine::Log::Warning(std::string("SOUND NOT LOADED: ") + path + ": " + error);
+}
+#endif

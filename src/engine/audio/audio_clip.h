@@ -21,6 +21,10 @@ class AudioClip {
   static std::shared_ptr<AudioClip> Load(const std::string& fullPath, std::string& error);
   // A clip made in code (tests).
   static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> samples);
+  // Reads the file into this clip, which plays silence until then (the browser fetches the music
+  // and the ambience after the first frame: their clips wait for them, and a loop already set
+  // plays them from then on); false with `error` set, the clip unchanged, when it cannot be read.
+  bool Arrive(const std::string& fullPath, std::string& error);
 
   // The file's name without folder and extension ("step"), for logs and tests.
   const std::string& name() const { return name_; }

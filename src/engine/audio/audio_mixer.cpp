@@ -75,7 +75,8 @@ void AudioMixer::SetLoop(int channel, const std::shared_ptr<const AudioClip>& cl
   MixerState& s = S();
   std::lock_guard lock(s.mutex);
   Voice& loop = s.loops[std::size_t(channel)];
-  if (!clip || clip->samples().empty() || !s.outputAttached) {
+  // An empty clip is kept: it may be waiting for its file (AudioClip::Arrive), silent till then.
+  if (!clip || !s.outputAttached) {
     loop = Voice{};
     return;
   }
@@ -97,6 +98,18 @@ void AudioMixer::StopAll() {
   for (Voice& v : s.loops) v = Voice{};
 }
 
+bool AudioMixer::Looping(const AudioClip& clip) {
+  MixerState& s = S();
+  std::lock_guard lock(s.mutex);
+  return std::any_of(s.loops.begin(), s.loops.end(), [&](const Voice& v) { return v.clip.get() == &clip; });
+}
+
+void AudioMixer::WhileStopped(const std::function<void()>& change) {
+  MixerState& s = S();
+  std::lock_guard lock(s.mutex);
+  change();
+}
+
 void AudioMixer::Mix(float* out, std::size_t frames) {
   std::fill(out, out + frames, 0.0f);
   MixerState& s = S();
@@ -111,7 +124,8 @@ void AudioMixer::Mix(float* out, std::size_t frames) {
     if (v.position >= end) v = Voice{};
   }
   for (Voice& v : s.loops) {
-    if (!v.clip) continue;
+    // A clip still waiting for its file (or one that could not be read) is silent.
+    if (!v.clip || v.clip->samples().empty()) continue;
     const std::vector<float>& samples = v.clip->samples();
     const double end = double(samples.size());
     for (std::size_t i = 0; i < frames; ++i) {

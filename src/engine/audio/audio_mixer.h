@@ -10,6 +10,7 @@
 // voices. Playing allocates nothing; when every voice is busy the oldest one is replaced. The sum
 // passes a limiter: however many voices play, the output stays within -1..1 without clipping.
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -34,9 +35,13 @@ class AudioMixer {
   // `pitch` is the playback rate: 2 plays an octave higher and twice as fast.
   static void Play(const std::shared_ptr<const AudioClip>& clip, float volume = 1.0f, float pitch = 1.0f);
   // Starts a loop on a channel; the clip already looping there keeps its place and takes the
-  // volume. A null clip stops the channel.
+  // volume. A null clip stops the channel; an empty one is silent until its samples arrive.
   static void SetLoop(int channel, const std::shared_ptr<const AudioClip>& clip, float volume);
   static bool loopPlaying(int channel);
+  // Whether a loop channel plays this clip.
+  static bool Looping(const AudioClip& clip);
+  // Runs `change` while no block is being mixed: for a clip the mixer may be playing.
+  static void WhileStopped(const std::function<void()>& change);
   // Silences every voice and loop at once (the sound switch turned off, the output detached).
   static void StopAll();
   // Adds the playing voices into `out` (mono, AudioClip::kRate); fills with silence first.

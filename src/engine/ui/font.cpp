@@ -163,7 +163,7 @@ void FontSettings::OnLoaded(ReadContext& ctx) {
   if (ctx.validating && !Font::Check(*this, error)) ctx.ErrorText("a font file the game can read", error);
 }
 
-std::shared_ptr<Font> Font::Load(const FontSettings& settings, std::string& error) {
+std::shared_ptr<Font> Font::Load(const FontSettings& settings, std::string& error, bool asDrawn) {
   std::shared_ptr<Font> font(new Font);
   font->face_ = std::make_unique<FontFace>();
   if (!ReadFile(settings, font->path_, font->data_, *font->face_, error)) return nullptr;
@@ -178,12 +178,29 @@ std::shared_ptr<Font> Font::Load(const FontSettings& settings, std::string& erro
   const std::string cache = AtlasCacheFile(key);
   font->atlasFromCache_ = font->ReadAtlasCache(cache, key);
   if (!font->atlasFromCache_) {
-    for (std::uint32_t c = 32; c < 127; ++c) font->GetGlyph(c);
-    font->WriteAtlasCache(cache, key);
-    DataFolder::Persist();
+    font->ahead_ = 32;
+    font->cacheKey_ = key;
+    font->cacheFile_ = cache;
+    if (!asDrawn) font->RasteriseAhead(127 - 32);
   }
   font->atlas_->Apply();
   return font;
+}
+
+void Font::RasteriseAhead(int count) {
+  if (ahead_ >= 127) return;
+  for (; ahead_ < 127 && count > 0; ++ahead_) {
+    if (glyphs_.count(ahead_)) continue;
+    GetGlyph(ahead_);
+    --count;
+  }
+  if (ahead_ < 127) return;
+  WriteAtlasCache(cacheFile_, cacheKey_);
+  DataFolder::Persist();
+}
+
+void Font::RasteriseDefaultAhead(int count) {
+  if (auto& font = DefaultSlot()) font->RasteriseAhead(count);
 }
 
 std::shared_ptr<Font> Font::Default() {
@@ -194,7 +211,13 @@ std::shared_ptr<Font> Font::Default() {
     settings = *Assets::LoadOrThrow<FontSettings>("ui_assets/default_font.json");
   }
   std::string error;
-  slot = Load(settings, error);
+#ifdef __EMSCRIPTEN__
+  // The browser's first frame waits for no glyph it does not draw.
+  constexpr bool asDrawn = true;
+#else
+  constexpr bool asDrawn = false;
+#endif
+  slot = Load(settings, error, asDrawn);
   if (!slot) throw std::runtime_error("the default UI font cannot be loaded: " + error);
   return slot;
 }

@@ -51,8 +51,10 @@ struct Glyph {
 class Font {
  public:
   ~Font();
-  // The font the settings name; null with `error` set if no file can be found or read.
-  static std::shared_ptr<Font> Load(const FontSettings& settings, std::string& error);
+  // The font the settings name; null with `error` set if no file can be found or read. With no
+  // cached atlas, printable ASCII is rasterised before Load returns, or with `asDrawn` each glyph
+  // when first drawn and the rest a few a frame (RasteriseAhead), which starts the game sooner.
+  static std::shared_ptr<Font> Load(const FontSettings& settings, std::string& error, bool asDrawn = false);
   // The game's default text font: "ui_assets/default_font.json" when the content has it,
   // else DejaVu Sans Bold. Throws if neither can be loaded: text cannot be drawn without a font.
   static std::shared_ptr<Font> Default();
@@ -68,6 +70,11 @@ class Font {
   float lineHeight() const { return ascent_ - descent_ + lineGap_; }
 
   const Glyph& GetGlyph(std::uint32_t codepoint);
+  // Rasterises up to `count` printable ASCII glyphs not in the atlas yet; the call that completes
+  // them writes the atlas cache. Nothing once they are all in.
+  void RasteriseAhead(int count);
+  // RasteriseAhead of the default font, when it is loaded (the UI's frame calls it).
+  static void RasteriseDefaultAhead(int count);
   float Kerning(const Glyph& left, const Glyph& right) const;
 
   // Single-channel distance field: 0.5 on the outline, rising inside.
@@ -96,6 +103,11 @@ class Font {
   int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
   bool atlasFullWarned_ = false;
   bool atlasFromCache_ = false;
+  // The next printable ASCII character RasteriseAhead looks at (127: none left), and the cache
+  // it writes then.
+  std::uint32_t ahead_ = 127;
+  std::uint64_t cacheKey_ = 0;
+  std::string cacheFile_;
 };
 
 }  // namespace engine

@@ -318,6 +318,8 @@ void UiRenderer::Draw(int width, int height) {
     if (open && open->rectTransform() && open->rectTransform()->canvas() == canvas) EmitDropdownList(*open);
   }
   EmitLabels(height);
+  // The glyphs the font did not rasterise before the first frame, a few a frame.
+  Font::RasteriseDefaultAhead(4);
   if (vertices_.empty()) return;
 
   glViewport(0, 0, width, height);

@@ -182,6 +182,30 @@ TEST(AudioClipTest, AWavIsConvertedToTheMixersRate) {
   EXPECT_EQ(clip->name(), "bedlam_clip_test_sine");
 }
 
+TEST_F(AudioMixerTest, ALoopWaitingForItsFileIsSilentThenPlaysItWhenItArrives) {
+  // The music the browser fetches after the first frame: its clip loops empty until the file
+  // arrives; a file that cannot be read leaves it waiting.
+  auto music = AudioClip::FromSamples("music", {});
+  AudioMixer::SetLoop(AudioMixer::kMusic, music, 1.0f);
+  EXPECT_TRUE(AudioMixer::Looping(*music));
+  EXPECT_EQ(Pull(4), (std::vector<float>(4, 0.0f)));
+  std::string error;
+  EXPECT_FALSE(music->Arrive(std::string(BEDLAM_CONTENT_DIR) + "/sounds/missing.ogg", error));
+  EXPECT_TRUE(music->samples().empty());
+  EXPECT_EQ(Pull(4), (std::vector<float>(4, 0.0f)));
+  const std::string path = (std::filesystem::temp_directory_path() / "bedlam_clip_test_late.wav").string();
+  WriteSineWav(path, 2205);
+  ASSERT_TRUE(music->Arrive(path, error)) << error;
+  std::filesystem::remove(path);
+  EXPECT_NEAR(double(music->samples().size()), 4410.0, 64.0);
+  EXPECT_EQ(music->name(), "music");
+  float peak = 0.0f;
+  for (float s : Pull(200)) peak = std::max(peak, std::abs(s));
+  EXPECT_GT(peak, 0.3f) << "the loop plays the clip once it is in";
+  AudioMixer::StopAll();
+  EXPECT_FALSE(AudioMixer::Looping(*music));
+}
+
 TEST(AudioClipTest, AFileThatIsNotTheSoundItsNameSaysIsAnError) {
   const std::string notSound = std::string(BEDLAM_CONTENT_DIR) + "/settings/audio_manager.json";
   const std::string fakeOgg = (std::filesystem::temp_directory_path() / "bedlam_clip_test_fake.ogg").string();

@@ -71,6 +71,40 @@ TEST_F(FontCacheTest, TheSecondLoadReadsTheSameAtlasFromTheCache) {
   EXPECT_NE(e.uv, cached->GetGlyph('A').uv);
 }
 
+TEST_F(FontCacheTest, AFontRasterisedAsDrawnCachesTheWholeAtlasOnceTheRestIsIn) {
+  auto eager = Load();
+  fs::remove_all(data_.path() + "/cache");
+  std::string error;
+  auto drawn = Font::Load(FontSettings{}, error, true);
+  ASSERT_TRUE(drawn) << error;
+  EXPECT_FALSE(drawn->atlasFromCache());
+  const auto cacheWritten = [this] {
+    std::error_code ec;
+    return !fs::is_empty(data_.path() + "/cache", ec) && !ec;
+  };
+  EXPECT_FALSE(cacheWritten()) << "no cache before every glyph is in";
+  // The first frame's glyphs, drawn before the rest, look the same as rasterised up front.
+  for (char c : std::string("Ag0 ?~")) {
+    const engine::Glyph& a = eager->GetGlyph(std::uint32_t(c));
+    const engine::Glyph& b = drawn->GetGlyph(std::uint32_t(c));
+    EXPECT_EQ(a.advance, b.advance) << c;
+    EXPECT_EQ(a.min, b.min) << c;
+    EXPECT_EQ(a.visible, b.visible) << c;
+  }
+  int frames = 0;
+  while (!cacheWritten() && frames < 100) {
+    drawn->RasteriseAhead(4);
+    ++frames;
+  }
+  EXPECT_EQ(frames, (95 - 6 + 3) / 4) << "four glyphs a frame, the drawn ones skipped";
+  auto cached = Load();
+  ASSERT_TRUE(cached);
+  EXPECT_TRUE(cached->atlasFromCache());
+  ExpectSameAtlas(*drawn, *cached);
+  drawn->RasteriseAhead(4);  // nothing left: the atlas stays as cached
+  EXPECT_EQ(drawn->atlas().pixels(), cached->atlas().pixels());
+}
+
 TEST_F(FontCacheTest, ADamagedCacheIsRasterisedAgain) {
   auto built = Load();
   const fs::path file = CacheFile();
