@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <utility>
 #include <limits>
 
 #include <SDL.h>
@@ -348,7 +349,7 @@ bool AudioClip::Arrive(const std::string& fullPath, std::string& error) {
   if (!arrived) return false;
   // The mixer may be playing this clip (a loop waiting for it): it takes the samples between two
   // of its blocks.
-  AudioMixer::WhileStopped([&] { samples_.swap(arrived->samples_); });
+  AudioMixer::WhileStopped([&] { std::swap(samples_, arrived->samples_); });
   return true;
 }
 
