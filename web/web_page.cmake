@@ -37,10 +37,11 @@ list(TRANSFORM BEDLAM_ENGINE_MODULES PREPEND bedlam_engine_ OUTPUT_VARIABLE web_
 # But the engine modules a level step spends most of its time in (beside Bullet, built at -O3) are
 # compiled for speed. A level step under node, in one run of bench/wasm_ratio.sh: 1.58x native
 # with everything at -Oz, 1.34x with physics and anim at -O3, 1.26x with core and runtime too (for
-# 0.13 MB more wasm), 1.22x with every engine module at -O3 (0.34 MB more).
+# 0.13 MB more wasm, which the page's 1.0 MB with brotli no longer holds), 1.22x with every engine
+# module at -O3 (0.34 MB more).
 set(BEDLAM_WEB_OPTIMIZE_STEP -O3 CACHE STRING
     "How the browser build compiles the engine modules of a level step (empty: as the rest)")
-set(BEDLAM_WEB_STEP_MODULES core runtime physics anim CACHE STRING
+set(BEDLAM_WEB_STEP_MODULES physics anim CACHE STRING
     "The engine modules BEDLAM_WEB_OPTIMIZE_STEP compiles")
 list(TRANSFORM BEDLAM_WEB_STEP_MODULES PREPEND bedlam_engine_ OUTPUT_VARIABLE web_step_modules)
 foreach(target bedlam_engine ${web_engine_modules} bedlam_game bedlam_app bedlam)
