@@ -17,8 +17,9 @@
 namespace {
 
 TEST(ForkedRunsTest, EveryRunEndsOnceWithHowItsProcessEnded) {
-  testing_support::TempDir dir;
-  const std::string lastDone = dir.File("5.done");
+  // The first run blocks on a pipe that only the last run writes to: no clock, no polling.
+  int lastDone[2];
+  ASSERT_EQ(pipe(lastDone), 0);
   // Index: what the run does. The first waits for the last, which starts only once another ended.
   const std::vector<std::string> expected = {"", "the run failed (exit status 1)", "the run failed (exit status 7)",
                                              "the run crashed (signal 9)", "the run failed (exit status 1)", ""};
@@ -28,13 +29,15 @@ TEST(ForkedRunsTest, EveryRunEndsOnceWithHowItsProcessEnded) {
   RunForked(expected.size(), 3, [&](std::size_t i) -> int {
     switch (i) {
       case 0:
-        while (!std::filesystem::exists(lastDone)) usleep(2000);
-        return 0;
+      {
+        char c = 0;
+        return read(lastDone[0], &c, 1) == 1 ? 0 : 9;
+      }
       case 1: return 1;
       case 2: return 7;
       case 3: raise(SIGKILL); return 0;
       case 4: throw std::runtime_error("no level");
-      default: std::ofstream(lastDone).put('x'); return 0;
+      default: return write(lastDone[1], "x", 1) == 1 ? 0 : 9;
     }
   }, [&](std::size_t i, const ForkedEnd& end) {
     ++ends[i];
@@ -54,21 +57,27 @@ TEST(ForkedRunsTest, EveryRunEndsOnceWithHowItsProcessEnded) {
 
 TEST(ForkedRunsTest, NoMoreRunAtOnceThanAsked) {
   testing_support::TempDir dir;
-  // Each run leaves a file while it runs and counts the others' files, for a while.
+  // Each run leaves a file while it runs and counts the others' files. Runs 2k and 2k + 1 meet
+  // through pipes (no clock): the even one waits, running, until the odd one has counted, so the
+  // odd one always sees two at once, and a third at once would show.
   auto running = [&] {
     int n = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) n += entry.path().extension() == ".run";
     return n;
   };
-  std::vector<int> most(6, 0);
-  RunForked(most.size(), 2, [&](std::size_t i) {
+  constexpr std::size_t kRuns = 6;
+  int ready[kRuns / 2][2], counted[kRuns / 2][2];
+  for (std::size_t k = 0; k < kRuns / 2; ++k) ASSERT_TRUE(pipe(ready[k]) == 0 && pipe(counted[k]) == 0);
+  std::vector<int> most(kRuns, 0);
+  RunForked(kRuns, 2, [&](std::size_t i) {
+    const std::size_t k = i / 2;
+    char c = 0;
     const std::string mine = dir.path() + "/" + std::to_string(i) + ".run";
+    if (i % 2 == 1 && read(ready[k][0], &c, 1) != 1) return 9;
     std::ofstream(mine).put('x');
-    int seen = 0;
-    for (int k = 0; k < 20; ++k) {
-      seen = std::max(seen, running());
-      usleep(5000);
-    }
+    if (i % 2 == 0 && (write(ready[k][1], "x", 1) != 1 || read(counted[k][0], &c, 1) != 1)) return 9;
+    const int seen = running();
+    if (i % 2 == 1 && write(counted[k][1], "x", 1) != 1) return 9;
     std::filesystem::remove(mine);
     return seen;
   }, [&](std::size_t i, const ForkedEnd& end) {
@@ -78,6 +87,7 @@ TEST(ForkedRunsTest, NoMoreRunAtOnceThanAsked) {
   for (std::size_t i = 0; i < most.size(); ++i) {
     EXPECT_GE(most[i], 1) << i;
     EXPECT_LE(most[i], 2) << i;
+    if (i % 2 == 1) EXPECT_EQ(most[i], 2) << i;
   }
 }
 
