@@ -67,6 +67,7 @@ target_link_options(bedlam PRIVATE
   -sUSE_SDL=0                      # SDL2 is our own build: keep emscripten's SDL 1 out
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
+  -sMALLOC=emmalloc                # the small allocator: a level step allocates nothing, so its speed is not at stake
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
   "-sEXPORTED_FUNCTIONS=['_main','_bedlam_page_hidden','_bedlam_gl_restored','_bedlam_sound_arrived']"

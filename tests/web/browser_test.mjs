@@ -389,17 +389,20 @@ const walkScript = ['wait-for StartButton 60', 'log touch tap StartButton', 'wai
 // --- the test -----------------------------------------------------------------------------------
 fs.mkdirSync(shotsDir, { recursive: true });
 const figures = { download: {}, screens: {}, slowLine: {} };
-// (The music and the ambience come after the first frame, but they are downloaded all the same.)
+// (The music and the ambience come after the first frame, and the icons with the offline copy,
+// but they are downloaded all the same.) The icons are served as they are: a PNG is compressed.
 const pageFiles = ['bedlam.html', 'bedlam.js', 'bedlam.wasm', 'bedlam.data', 'music.ogg', 'ambience.ogg', 'service-worker.js', 'manifest.webmanifest'];
-for (const name of pageFiles) {
+const uncompressedFiles = ['icon-192.png', 'icon-512.png'];
+for (const name of [...pageFiles, ...uncompressedFiles]) {
   const size = (suffix) => (fs.existsSync(path.join(pageDir, name + suffix)) ? fs.statSync(path.join(pageDir, name + suffix)).size : NaN);
-  figures.download[name] = { bytes: size(''), gzip: size('.gz'), brotli: size('.br') };
+  const served = (suffix) => (uncompressedFiles.includes(name) ? size('') : size(suffix));
+  figures.download[name] = { bytes: size(''), gzip: served('.gz'), brotli: served('.br') };
 }
 figures.download.total = Object.values(figures.download).reduce(
   (a, f) => ({ bytes: a.bytes + f.bytes, gzip: a.gzip + f.gzip, brotli: a.brotli + f.brotli }), { bytes: 0, gzip: 0, brotli: 0 });
 const total = figures.download.total;
 // The page's budget with brotli.
-const budget = 1.02e6;
+const budget = 1.0e6;
 check(total.brotli <= budget, `the page downloads at most ${(budget / 1e6).toFixed(1)} MB with brotli (${(total.brotli / 1e6).toFixed(3)} MB; gzip ${(total.gzip / 1e6).toFixed(3)} MB)`);
 
 const desktopRun = desktopRuns();
