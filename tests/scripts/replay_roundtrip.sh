@@ -20,6 +20,20 @@ grep -q '"outcome":"won"' "$replay" || { cat "$replay"; echo "the replay does no
 "$bedlam" --headless --replay "$replay" | tee "$work/playback.log"
 grep -q "replay: the same end: outcome won" "$work/playback.log"
 
+# The second level of a session plays back alone as it went: nothing the first level left behind
+# (the slots its sequences freed) may change how the second runs. The won script plays both.
+won="$here/frame_patterns/won.txt"
+{ grep -v '^expect-text ResultText' "$won"
+  printf '%s\n' 'tap ReloadButton' 'wait-for StartButton' 'expect-level "Main 02 Crossing" 2'
+  grep -v '^expect-text ResultText\|^expect-on-screen' "$won" | sed 's/^wait-for-shown FinishShkala 40$/wait-for-shown FinishShkala 90/'
+  echo 'wait 3 seconds'; } >"$work/two_levels.txt"
+"$bedlam" --headless --data-dir "$work/session" --script "$work/two_levels.txt" >"$work/session.log" 2>&1 ||
+  { cat "$work/session.log"; echo "the two-level session failed"; exit 1; }
+second="$(ls "$work"/session/replays/replay-*.json | sed -n 2p)"
+grep -q '"levelNumber":2' "$second" || { echo "the session's second replay is not of level 2"; exit 1; }
+"$bedlam" --headless --replay "$second" | tee "$work/second.log"
+grep -q "replay: the same end: outcome won" "$work/second.log"
+
 # The same replay with another end state: the playback notices.
 sed 's/"hash":"[0-9a-f]*"/"hash":"0000000000000000"/' "$replay" >"$work/tampered.json"
 "$here/expect_failure.sh" 1 "did not end as recorded: its end state hashes to [0-9a-f]+, not 0000000000000000" \

@@ -134,6 +134,7 @@ void Runtime::ReloadScene() { LoadScene(scenePath_); }
 void Runtime::LoadSceneNow(const std::string& templatePath) {
   for (auto& m : modules_) m.module->SceneUnloading();
   scene_->DestroyNonPersistent();
+  Sequences::SettleForNewScene();
   scenePath_ = templatePath;
   ++sceneLoads_;
   for (auto& m : modules_) m.module->SceneLoaded();

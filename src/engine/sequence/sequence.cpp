@@ -1,6 +1,8 @@
 #include "engine/sequence/sequence.h"
 
+#include <algorithm>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <new>
 
@@ -267,6 +269,21 @@ void Sequences::StopAll() {
     s.entries.clear();
     s.freeSlots.clear();
   }
+}
+
+void Sequences::SettleForNewScene() {
+  auto& s = S();
+  if (s.resumingSlot >= 0) return;  // a sequence loads the scene: its own slot must stay as it is
+  for (std::size_t i = 0; i < s.entries.size(); ++i)
+    if (s.entries[i].handle && s.OwnerGone(s.entries[i])) s.End(std::uint32_t(i));
+  if (s.running == 0) {
+    s.entries.clear();
+    s.freeSlots.clear();
+    return;
+  }
+  // The survivors (sequences of persistent objects, or of none) keep their slots; the others are
+  // taken lowest first (the list is taken from its back).
+  std::sort(s.freeSlots.begin(), s.freeSlots.end(), std::greater<>());
 }
 
 std::size_t Sequences::runningCount() { return S().running; }

@@ -108,6 +108,10 @@ class Sequences {
   // Advances every sequence of that step by the current step length (Time::deltaTime()).
   static void RunStep(SequenceStep step);
   static void StopAll();
+  // At a scene load, once the old scene's objects are gone: ends the sequences they owned, and
+  // hands the free slots out lowest first from then on, so that the new scene's sequences run in
+  // the order they start, as in a process that loads this scene first, whatever ran before.
+  static void SettleForNewScene();
   static std::size_t runningCount();
 };
 
