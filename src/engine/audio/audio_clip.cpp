@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <future>
-#include <utility>
 #include <limits>
+#include <memory>
+#include <system_error>
+#include <utility>
 
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
@@ -328,12 +331,22 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& fullPath, std::str
     // Decoding the sounds was a fifth of the start-up: a stream is checked now and decoded on a
     // thread of its own while the game goes on starting; the first use of its samples waits.
     if (!OggSamples(bytes, nullptr, error)) return nullptr;
-    clip->samples_ = std::async(std::launch::async, [bytes = std::move(bytes)] {
-                       std::vector<float> samples;
-                       std::string ignored;  // a stream that checked cleanly ends with what it held
-                       OggSamples(bytes, &samples, ignored);
-                       return samples;
-                     }).share();
+    auto decode = [](const std::string& stream) {
+      std::vector<float> samples;
+      std::string ignored;  // a stream that checked cleanly ends with what it held
+      try {
+        OggSamples(stream, &samples, ignored);
+      } catch (const std::exception&) {
+        samples.clear();  // out of memory: the sound is silent, the game goes on
+      }
+      return samples;
+    };
+    auto stream = std::make_shared<const std::string>(std::move(bytes));
+    try {
+      clip->samples_ = std::async(std::launch::async, [decode, stream] { return decode(*stream); }).share();
+    } catch (const std::system_error&) {
+      clip->samples_ = Ready(decode(*stream));  // no thread to be had: decoded here and now
+    }
     return clip;
   }
 #endif
@@ -359,6 +372,15 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
   clip->samples_ = Ready(std::move(samples));
   return clip;
 }
+
+#ifndef __EMSCRIPTEN__
+std::shared_ptr<AudioClip> AudioClip::FromFuture(std::string name, std::shared_future<std::vector<float>> samples) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name_ = std::move(name);
+  clip->samples_ = std::move(samples);
+  return clip;
+}
+#endif
 
 namespace {
 [[maybe_unused]] const bool registered = [] {

@@ -5,6 +5,7 @@
 // then and decoded on a thread of its own): this is the one place sounds are read.
 //
 //   "step": "sounds/step.ogg"      (an asset field of type AssetRef<AudioClip>)
+#include <chrono>
 #include <future>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ class AudioClip {
   static std::shared_ptr<AudioClip> Load(const std::string& fullPath, std::string& error);
   // A clip made in code (tests).
   static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> samples);
+#ifndef __EMSCRIPTEN__
+  // A clip whose samples come when `samples` is ready (a decoding thread; tests).
+  static std::shared_ptr<AudioClip> FromFuture(std::string name, std::shared_future<std::vector<float>> samples);
+#endif
   // Reads the file into this clip, which plays silence until then (the browser fetches the music
   // and the ambience after the first frame: their clips wait for them, and a loop already set
   // plays them from then on); false with `error` set, the clip unchanged, when it cannot be read.
@@ -30,9 +35,12 @@ class AudioClip {
   const std::string& name() const { return name_; }
 #ifdef __EMSCRIPTEN__
   const std::vector<float>& samples() const { return samples_; }
+  bool ready() const { return true; }
 #else
   // Waits for an Ogg Vorbis file's decoding (on a thread of its own from the load) the first time.
   const std::vector<float>& samples() const { return samples_.get(); }
+  // Whether samples() returns at once: the mixer's thread never waits for a decoding.
+  bool ready() const { return samples_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
 #endif
   double seconds() const { return double(samples().size()) / kRate; }
 

@@ -115,7 +115,7 @@ void AudioMixer::Mix(float* out, std::size_t frames) {
   MixerState& s = S();
   std::lock_guard lock(s.mutex);
   for (Voice& v : s.voices) {
-    if (!v.clip) continue;
+    if (!v.clip) continue;  // (Play waited for its samples)
     const std::vector<float>& samples = v.clip->samples();
     const double end = double(samples.size());
     std::size_t i = 0;
@@ -124,8 +124,8 @@ void AudioMixer::Mix(float* out, std::size_t frames) {
     if (v.position >= end) v = Voice{};
   }
   for (Voice& v : s.loops) {
-    // A clip still waiting for its file (or one that could not be read) is silent.
-    if (!v.clip || v.clip->samples().empty()) continue;
+    // A clip still decoding or waiting for its file (or one that could not be read) is silent.
+    if (!v.clip || !v.clip->ready() || v.clip->samples().empty()) continue;
     const std::vector<float>& samples = v.clip->samples();
     const double end = double(samples.size());
     for (std::size_t i = 0; i < frames; ++i) {

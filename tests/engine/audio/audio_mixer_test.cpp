@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -204,6 +205,19 @@ TEST_F(AudioMixerTest, ALoopWaitingForItsFileIsSilentThenPlaysItWhenItArrives) {
   EXPECT_GT(peak, 0.3f) << "the loop plays the clip once it is in";
   AudioMixer::StopAll();
   EXPECT_FALSE(AudioMixer::Looping(*music));
+}
+
+TEST_F(AudioMixerTest, ALoopStillDecodingIsSilentWithoutHoldingUpTheMixThenPlays) {
+  // The music's decoding thread is slower than the first pulls of the audio thread, which must
+  // not wait for it: it would hold the mixer's lock, and every sound the game plays with it.
+  std::promise<std::vector<float>> decoded;
+  auto music = AudioClip::FromFuture("music", decoded.get_future().share());
+  AudioMixer::SetLoop(AudioMixer::kMusic, music, 1.0f);
+  EXPECT_FALSE(music->ready());
+  EXPECT_EQ(Pull(4), (std::vector<float>(4, 0.0f))) << "nothing waits: the loop is silent";
+  decoded.set_value({0.5f, -0.5f});
+  EXPECT_TRUE(music->ready());
+  EXPECT_EQ(Pull(4), (std::vector<float>{0.5f, -0.5f, 0.5f, -0.5f})) << "the loop plays once its samples are in";
 }
 
 TEST(AudioClipTest, AFileThatIsNotTheSoundItsNameSaysIsAnError) {
