@@ -184,9 +184,9 @@ int RunAutoplay(const AppOptions& options) {
   };
   const int jobs = options.jobs.value_or(int(std::max(1u, std::thread::hardware_concurrency())));
   // Each level in a process of its own, forked from this one that has played nothing, also one at
-  // a time: a level played after others in one process can end otherwise than played alone (the
-  // first level played twice in a row threw 4.2 m, then 4.8 m), so this is the serial run any
-  // number of jobs matches. What each printed is passed on in the levels' order.
+  // a time: nothing one level leaves behind (the game's singletons, its assets, the random stream)
+  // can reach another, so any number of jobs plays what the serial run plays. What each printed
+  // is passed on in the levels' order.
   std::error_code ec;
   fs::create_directories(root, ec);
   auto output = [&](std::size_t i, const char* kind) { return (root / fmt::format("{:02}.{}", i + 1, kind)).string(); };

@@ -1,5 +1,6 @@
 #include "app/forked_runs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -19,6 +20,7 @@ std::string ForkedEnd::Why() const {
 
 void RunForked(std::size_t count, int jobs, const std::function<int(std::size_t)>& run,
                const std::function<void(std::size_t, const ForkedEnd&)>& ended) {
+  jobs = std::max(jobs, 1);  // none at once would start nothing and wait for ever
   std::map<pid_t, std::size_t> running;
   std::size_t next = 0;
   while (next < count || !running.empty()) {

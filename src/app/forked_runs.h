@@ -18,8 +18,10 @@ struct ForkedEnd {
 };
 
 // Runs run(0) .. run(count - 1), each in a child process that exits with what `run` returns (an
-// exception escaping it is printed as "bedlam: ..." and exits 1), at most `jobs` at once, started
-// in index order. `ended(index, end)` runs in this process as each one ends, in the order they end.
+// exception escaping it is printed as "bedlam: ..." and exits 1), at most `jobs` at once (at least
+// one), started in index order. `ended(index, end)` runs in this process as each one ends, in the
+// order they end. Call it before this process starts a thread (a sound's decoding, say): a child
+// has only the thread that forked it, and would wait for ever on work the others were doing.
 void RunForked(std::size_t count, int jobs, const std::function<int(std::size_t)>& run,
                const std::function<void(std::size_t, const ForkedEnd&)>& ended);
 

@@ -17,7 +17,8 @@
 namespace {
 
 TEST(ForkedRunsTest, EveryRunEndsOnceWithHowItsProcessEnded) {
-  // The first run blocks on a pipe that only the last run writes to: no clock, no polling.
+  // The first run blocks on a pipe that only the last run writes to: no clock, no polling (a last
+  // run that never writes leaves the first waiting: the test then fails at ctest's timeout).
   int lastDone[2];
   ASSERT_EQ(pipe(lastDone), 0);
   // Index: what the run does. The first waits for the last, which starts only once another ended.
@@ -45,6 +46,8 @@ TEST(ForkedRunsTest, EveryRunEndsOnceWithHowItsProcessEnded) {
     EXPECT_EQ(end.Clean(), why[i].empty()) << i;
     order.push_back(i);
   });
+  close(lastDone[0]);
+  close(lastDone[1]);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(ends[i], 1) << i;
     EXPECT_EQ(why[i], expected[i]) << i;
@@ -84,6 +87,8 @@ TEST(ForkedRunsTest, NoMoreRunAtOnceThanAsked) {
     ASSERT_TRUE(end.started && end.exited);
     most[i] = end.status;
   });
+  for (std::size_t k = 0; k < kRuns / 2; ++k)
+    for (int fd : {ready[k][0], ready[k][1], counted[k][0], counted[k][1]}) close(fd);
   for (std::size_t i = 0; i < most.size(); ++i) {
     EXPECT_GE(most[i], 1) << i;
     EXPECT_LE(most[i], 2) << i;

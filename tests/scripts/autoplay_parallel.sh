@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The autoplay bot's levels played one at a time (--jobs 1) and three at once (--jobs 3): the same
 # lines in the same order and the same exit status; and the last level's line the same as when it
-# is played alone, with nothing before it. The holder loses the two street levels to a car within
+# is played alone, with nothing before it (which holds because every level, also at --jobs 1, runs
+# in a process of its own: the check keeps it so). The holder loses the two street levels to a car within
 # 10 s of game time: the three runs take about 6 s of CPU in all, through a lost level, a car hit,
 # a bonus level and a win.
 # usage: autoplay_parallel.sh BEDLAM
