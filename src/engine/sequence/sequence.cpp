@@ -90,6 +90,15 @@ void BeginWait(Sequence::Handle h, Sequence::WaitKind kind) {
   p.awaitedInPass = S().pass(p.step);
 }
 
+// Under AddressSanitizer every frame is its own allocation, so that a frame used after its end shows.
+#if defined(__SANITIZE_ADDRESS__)  // GCC's way of saying so
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);  // Clang's
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Coroutine frames by size class (64, 128, ... 8192 bytes): a frame given back goes on the free list
 // of its class and the next frame of that class takes it. Larger frames go straight to the heap.
 // Shared by every thread under one lock, taken only when a sequence starts or ends.
@@ -100,7 +109,7 @@ class FramePool {
   static constexpr std::size_t kLargest = kSmallest << (kClasses - 1);
 
   void* Take(std::size_t size) {
-    if (size > kLargest) return ::operator new(size);
+    if (kAddressSanitizer || size > kLargest) return ::operator new(size);
     const int c = ClassOf(size);
     {
       std::lock_guard<std::mutex> hold(lock_);
@@ -112,7 +121,7 @@ class FramePool {
     return ::operator new(kSmallest << c);
   }
   void Give(void* frame, std::size_t size) {
-    if (size > kLargest) {
+    if (kAddressSanitizer || size > kLargest) {
       ::operator delete(frame);
       return;
     }
