@@ -263,6 +263,8 @@ class StepEnds : public EngineModule {
     const bool finished = GameManager::Instance && GameManager::Instance->currentLevelProperties().levelIsFinished;
     const bool outcome = finished && !a_.finishedBefore;
     a_.finishedBefore = finished;
+    if (n > 0 && std::getenv("STEADY_TRACE"))
+      std::fprintf(stderr, "=== %lld allocations above in step %lld%s\n", n, a_.steps, outcome ? " (the outcome's)" : "");
     if (outcome) {
       ++a_.outcomeSteps;
       a_.outcomeAllocations += n;
@@ -284,6 +286,7 @@ struct Playthrough {
   long long allocatingSteps = 0;
   long long steps = 0;
   long long outcomeSteps = 0;
+  long long outcomeAllocations = 0;
   long long moduleAllocations = 0;  // of the physics and animation modules, the outcome's step included
   LevelLogic::CameraState phase = LevelLogic::CameraState::Walk;
   bool won = false;
@@ -327,6 +330,7 @@ Playthrough Play(const std::string& text, int level) {
   p.allocatingSteps = a.allocatingSteps;
   p.steps = a.steps;
   p.outcomeSteps = a.outcomeSteps;
+  p.outcomeAllocations = a.outcomeAllocations;
   p.moduleAllocations = moduleAllocations;
   if (LevelLogic::Instance) p.phase = LevelLogic::Instance->CurrentCameraState;
   if (GameManager::Instance) p.won = GameManager::Instance->currentLevelProperties().Player_Won;
@@ -342,17 +346,16 @@ std::string WonScript() {
 // The events of play, each reached once before in the same game (Bullet's free lists, the
 // sequences' frame pool and the tween records grow to what the event needs the first time; what a
 // level's own objects need is sized when the level loads) and then counted through a whole
-// playthrough of a fresh scene: the first level won (the walk and its steps, the finish, the gauge,
-// the swing and throw, the flight, the splash, the victim treading water), lost (the bed dropped
-// beside the carriers, the victim going limp, landing, getting up angry, the carriers frightened),
-// and the third level held through its first road until its car, which freezes at the end of
-// each drive and starts again, knocks a carrier down (the carrier collapses, the bed falls, the victim tumbles
-// off it). The physics and animation modules allocate in no step at all, the outcome's included.
-// The rest of a step allocates in none but the one that records the outcome (the save file, the
-// analytics event, the finish screen) and in these, counted by the case: the launch tap (the
-// launch screen's hide tweens keep a reference and a callback that outgrow a std::function's own
-// storage), the finish (the victim's joint to the bed is a new component) and, after a win, the
-// finish screen's and the camera's frame-step tweens. About 10 s of CPU.
+// playthrough of a fresh scene: the first level won (the launch tap and its hide tweens, the walk
+// and its steps, the finish, the victim's joint to the bed, the camera handed to its pivot, the
+// gauge, the swing and throw, the flight, the splash, the victim treading water, the finish
+// screen's counting and particles), lost (the bed dropped beside the carriers, the victim going
+// limp, landing, getting up angry, the carriers frightened), and the third level held through its
+// first road until its car, which freezes at the end of each drive and starts again, knocks a
+// carrier down (the carrier collapses, the bed falls, the victim tumbles off it). No step
+// allocates but the one that records the outcome, which writes the save file twice (the currency,
+// then the progress), appends the analytics event and shows the finish screen: it is counted on
+// its own. About 10 s of CPU.
 TEST(SteadyStateTest, EveryStepOfAWonALostAndACarHitPlaythroughAllocatesNothing) {
   struct Case {
     const char* name;
@@ -360,15 +363,14 @@ TEST(SteadyStateTest, EveryStepOfAWonALostAndACarHitPlaythroughAllocatesNothing)
     int level;
     LevelLogic::CameraState endPhase;
     bool won;
-    int outsideTheEvents;  // allocations of the launch tap, the finish and the finish screen
   };
   const std::string hold = "wait-for StartButton\ntap StartButton\nwait 2 frames\npress\n";
   const Case cases[] = {
-      {"won", WonScript(), 0, LevelLogic::CameraState::VictimEnteredWater, true, 11},
+      {"won", WonScript(), 0, LevelLogic::CameraState::VictimEnteredWater, true},
       {"lost", hold + "wait-for-shown FinishShkala 40\nrelease\nwait 8 seconds\nwait-for ReloadButton 10\n", 0,
-       LevelLogic::CameraState::VictimGotUp, false, 6},
+       LevelLogic::CameraState::VictimGotUp, false},
       {"car hit", "wait-for StartButton\ntap StartButton\nwait 1 seconds\npress\nwait-for ReloadButton 60\n", 2,
-       LevelLogic::CameraState::Walk, false, 3},
+       LevelLogic::CameraState::Walk, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -377,9 +379,10 @@ TEST(SteadyStateTest, EveryStepOfAWonALostAndACarHitPlaythroughAllocatesNothing)
     EXPECT_EQ(p.won, c.won);
     EXPECT_GT(p.steps, 500);
     EXPECT_EQ(p.outcomeSteps, 1);
+    std::printf("%s: %lld steps, %lld allocations in the outcome's step\n", c.name, p.steps, p.outcomeAllocations);
     EXPECT_EQ(p.moduleAllocations, 0) << "STEADY_TRACE=1 shows where";
-    EXPECT_LE(p.allocations, c.outsideTheEvents)
-        << "in " << p.allocatingSteps << " of " << p.steps << " steps (STEADY_TRACE=1 shows where)";
+    EXPECT_EQ(p.allocations, 0) << "in " << p.allocatingSteps << " of " << p.steps
+                                << " steps (STEADY_TRACE=1 shows where)";
   }
 }
 

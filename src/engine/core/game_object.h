@@ -46,6 +46,17 @@ class GameObject : public Object {
     AttachComponent(std::move(owned));
     return ref;
   }
+  // Adds the component switched off: it wakes, but gets no OnEnable until SetEnabled(true). Made
+  // when the object is and switched on later, it takes no heap memory at that moment.
+  template <class T, class... Args>
+  T& AddDisabledComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    static_cast<Component&>(ref).enabled_ = false;
+    AttachComponent(std::move(owned));
+    return ref;
+  }
   // Adds a component made elsewhere (the template loader) and runs its callbacks as usual.
   Component& AttachComponent(std::unique_ptr<Component> component);
 

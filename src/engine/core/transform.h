@@ -27,6 +27,9 @@ class Transform : public Component {
   const std::vector<Transform*>& children() const { return children_; }
   int childCount() const { return int(children_.size()); }
   Transform* GetChild(int index) const { return children_[std::size_t(index)]; }
+  // Room for `count` children, made when the object is: a child parented to it later, inside a
+  // step, then takes no heap memory.
+  void ReserveChildren(std::size_t count) { children_.reserve(count); }
   // Descendant by a path of names ("Hips/Spine/Chest"); null if there is none.
   Transform* Find(std::string_view path) const;
   Transform* root();

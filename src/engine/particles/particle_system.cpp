@@ -38,7 +38,13 @@ std::uint32_t& SeedCounter() {
 // Advances every playing effect in the frame step and runs due stop actions afterwards.
 class ParticleModule : public EngineModule {
  public:
-  ParticleModule() { SeedCounter() = 0x9E3779B9u; }
+  // Room for the systems of a scene, so that effects switched on inside a step take no heap memory.
+  static constexpr std::size_t kSystemsReserved = 256;
+  ParticleModule() {
+    SeedCounter() = 0x9E3779B9u;
+    Systems().reserve(kSystemsReserved);
+    due_.reserve(kSystemsReserved);
+  }
   void FrameStep() override {
     const float dt = Time::deltaTime();
     due_.clear();
@@ -92,10 +98,14 @@ void ParticleSystem::OnEnable() {
     rng_ = SeedCounter() | 1u;
   }
   // Room for every particle and burst now, so playing (inside a step) allocates nothing.
+  ReserveParticles();
+  if (main.playOnAwake) Play();
+}
+
+void ParticleSystem::ReserveParticles() {
   particles_.resize(std::size_t(std::max(main.maxParticles, 0)));
   count_ = std::min(count_, particles_.size());
   burstCyclesDone_.reserve(emission.bursts.size());
-  if (main.playOnAwake) Play();
 }
 
 void ParticleSystem::OnDisable() {

@@ -212,6 +212,9 @@ class ParticleSystem : public Component {
 
   void Play();
   void Stop();
+  // Makes room for every particle and burst (switching the effect on does it too): an effect first
+  // switched on inside a step then takes no heap memory there.
+  void ReserveParticles();
   // Removes every live particle at once.
   void Clear();
   bool isPlaying() const { return playing_; }

@@ -48,8 +48,9 @@ int OpenLog(const std::string& path, std::string& why) {
 }
 
 void Append(const nlohmann::ordered_json& event) {
-  const std::string line = event.dump() + "\n";
-  Log::Info("analytics: " + event.dump());
+  std::string line = event.dump();
+  Log::Info("analytics: " + line);
+  line += '\n';
   // Opened per event: two events a level, and nothing is lost if the game is killed.
   const std::string path = Analytics::FilePath();
   std::string why;

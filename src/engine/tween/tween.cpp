@@ -48,17 +48,17 @@ Tween Tween::SetTarget(Object& target) const {
   return *this;
 }
 
-Tween Tween::OnStart(std::function<void()> callback) const {
+Tween Tween::OnStart(TweenCallback callback) const {
   if (TweenRecord* r = Live(*this)) r->onStart = std::move(callback);
   return *this;
 }
 
-Tween Tween::OnUpdate(std::function<void()> callback) const {
+Tween Tween::OnUpdate(TweenCallback callback) const {
   if (TweenRecord* r = Live(*this)) r->onUpdate = std::move(callback);
   return *this;
 }
 
-Tween Tween::OnComplete(std::function<void()> callback) const {
+Tween Tween::OnComplete(TweenCallback callback) const {
   if (TweenRecord* r = Live(*this)) r->onComplete = std::move(callback);
   return *this;
 }

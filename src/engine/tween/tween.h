@@ -11,10 +11,11 @@
 // target (SetTarget, or the transform of a transform tween) is destroyed dies with it, quietly.
 // Deactivating a linked object neither pauses nor kills its tweens.
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <utility>
 
+#include "engine/core/inline_function.h"
 #include "engine/tween/ease.h"
 
 namespace engine {
@@ -32,6 +33,14 @@ enum class LoopType {
 };
 
 enum class TweenStep { Frame, Fixed };
+
+// A tween's callbacks, getters and setters live in its pooled record, so that starting a tween
+// inside a step takes no heap memory: a lambda may capture up to this many bytes (a few Refs, or
+// a Ref and a small callback of its own). A larger capture does not compile.
+inline constexpr std::size_t kTweenCaptureBytes = 64;
+template <class Signature>
+using TweenFunction = InlineFunction<Signature, kTweenCaptureBytes>;
+using TweenCallback = TweenFunction<void()>;
 
 template <>
 struct EnumNames<LoopType> {
@@ -60,9 +69,9 @@ class Tween {
   Tween SetLink(GameObject& object) const;
   // An identity for Tweens::Kill(target); the tween also dies quietly when the target is destroyed.
   Tween SetTarget(Object& target) const;
-  Tween OnStart(std::function<void()> callback) const;
-  Tween OnUpdate(std::function<void()> callback) const;
-  Tween OnComplete(std::function<void()> callback) const;
+  Tween OnStart(TweenCallback callback) const;
+  Tween OnUpdate(TweenCallback callback) const;
+  Tween OnComplete(TweenCallback callback) const;
 
   // Stops the tween where it is. With complete = true it first jumps to its final value and
   // calls its completion callback. Harmless on a finished, killed or never-set handle.

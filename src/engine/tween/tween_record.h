@@ -1,7 +1,6 @@
 #pragma once
 // The pooled state of one tween. Internal to the tween library: game code holds Tween handles.
 #include <cstdint>
-#include <functional>
 
 #include <glm/glm.hpp>
 
@@ -49,17 +48,16 @@ struct TweenRecord {
   Ref<Object> target;
   Ref<GameObject> link;
   // The getter and setter of a Value or Alpha tween, kept as the caller gave them (a float, a vec3
-  // or a vec4 pair; the others stay empty): wrapping one std::function in another would take heap
-  // memory every time a tween starts.
-  std::function<glm::vec4()> get;
-  std::function<void(glm::vec4)> set;
-  std::function<float()> getFloat;
-  std::function<void(float)> setFloat;
-  std::function<glm::vec3()> getVec3;
-  std::function<void(glm::vec3)> setVec3;
-  std::function<void()> onStart;
-  std::function<void()> onUpdate;
-  std::function<void()> onComplete;
+  // or a vec4 pair; the others stay empty), inside the record: no tween start takes heap memory.
+  TweenFunction<glm::vec4()> get;
+  TweenFunction<void(glm::vec4)> set;
+  TweenFunction<float()> getFloat;
+  TweenFunction<void(float)> setFloat;
+  TweenFunction<glm::vec3()> getVec3;
+  TweenFunction<void(glm::vec3)> setVec3;
+  TweenCallback onStart;
+  TweenCallback onUpdate;
+  TweenCallback onComplete;
 
   bool HasGetter() const { return get || getFloat || getVec3; }
   bool HasSetter() const { return set || setFloat || setVec3; }

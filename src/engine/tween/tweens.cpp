@@ -26,10 +26,10 @@ template <class Get, class Set>
 Tween ValueTween(Get get, Set set, const glm::vec4& to, float duration, const glm::vec4* from = nullptr) {
   Tween handle;
   if (TweenRecord* r = NewRecord(TweenKind::Value, duration, handle)) {
-    if constexpr (std::is_same_v<Set, std::function<void(float)>>) {
+    if constexpr (std::is_same_v<Set, TweenFunction<void(float)>>) {
       r->getFloat = std::move(get);
       r->setFloat = std::move(set);
-    } else if constexpr (std::is_same_v<Set, std::function<void(glm::vec3)>>) {
+    } else if constexpr (std::is_same_v<Set, TweenFunction<void(glm::vec3)>>) {
       r->getVec3 = std::move(get);
       r->setVec3 = std::move(set);
     } else {
@@ -64,29 +64,29 @@ glm::vec4 FromQuat(const glm::quat& q) { return glm::vec4(q.x, q.y, q.z, q.w); }
 
 }  // namespace
 
-Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
+Tween Tweens::To(TweenFunction<float()> getter, TweenFunction<void(float)> setter, float end, float duration) {
   return ValueTween(std::move(getter), std::move(setter), glm::vec4(end, 0.0f, 0.0f, 0.0f), duration);
 }
 
-Tween Tweens::To(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, const glm::vec3& end,
+Tween Tweens::To(TweenFunction<glm::vec3()> getter, TweenFunction<void(glm::vec3)> setter, const glm::vec3& end,
                  float duration) {
   return ValueTween(std::move(getter), std::move(setter), glm::vec4(end, 0.0f), duration);
 }
 
-Tween Tweens::To(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter, const glm::vec4& end,
+Tween Tweens::To(TweenFunction<glm::vec4()> getter, TweenFunction<void(glm::vec4)> setter, const glm::vec4& end,
                  float duration) {
   return ValueTween(std::move(getter), std::move(setter), end, duration);
 }
 
-Tween Tweens::Value(float from, float to, float duration, std::function<void(float)> setter) {
+Tween Tweens::Value(float from, float to, float duration, TweenFunction<void(float)> setter) {
   return FromTo(glm::vec4(from, 0.0f, 0.0f, 0.0f), glm::vec4(to, 0.0f, 0.0f, 0.0f), duration, std::move(setter));
 }
 
-Tween Tweens::Value(const glm::vec3& from, const glm::vec3& to, float duration, std::function<void(glm::vec3)> setter) {
+Tween Tweens::Value(const glm::vec3& from, const glm::vec3& to, float duration, TweenFunction<void(glm::vec3)> setter) {
   return FromTo(glm::vec4(from, 0.0f), glm::vec4(to, 0.0f), duration, std::move(setter));
 }
 
-Tween Tweens::Value(const glm::vec4& from, const glm::vec4& to, float duration, std::function<void(glm::vec4)> setter) {
+Tween Tweens::Value(const glm::vec4& from, const glm::vec4& to, float duration, TweenFunction<void(glm::vec4)> setter) {
   return FromTo(from, to, duration, std::move(setter));
 }
 
@@ -122,12 +122,12 @@ Tween Tweens::RotateLocal(Transform& transform, const glm::quat& localRotation, 
   return TransformTween(TweenKind::LocalRotation, transform, FromQuat(glm::normalize(localRotation)), duration);
 }
 
-Tween Tweens::Colour(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter, const glm::vec4& end,
+Tween Tweens::Colour(TweenFunction<glm::vec4()> getter, TweenFunction<void(glm::vec4)> setter, const glm::vec4& end,
                      float duration) {
   return ValueTween(std::move(getter), std::move(setter), end, duration);
 }
 
-Tween Tweens::Alpha(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter, float end,
+Tween Tweens::Alpha(TweenFunction<glm::vec4()> getter, TweenFunction<void(glm::vec4)> setter, float end,
                     float duration) {
   Tween handle;
   if (TweenRecord* r = NewRecord(TweenKind::Alpha, duration, handle)) {
@@ -138,7 +138,7 @@ Tween Tweens::Alpha(std::function<glm::vec4()> getter, std::function<void(glm::v
   return handle;
 }
 
-Tween Tweens::DelayedCall(float seconds, std::function<void()> callback, TweenStep step) {
+Tween Tweens::DelayedCall(float seconds, TweenCallback callback, TweenStep step) {
   Tween handle;
   if (TweenRecord* r = NewRecord(TweenKind::Call, seconds, handle)) {
     r->onComplete = std::move(callback);

@@ -13,7 +13,6 @@
 // The values reach the end value exactly on the step at which the tween's time reaches its
 // duration; eases that overshoot (Back, Elastic) pass beyond it on the way.
 #include <cstddef>
-#include <functional>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -28,16 +27,16 @@ class Transform;
 class Tweens {
  public:
   // A value through a getter and a setter, from the value the getter gives when the tween starts.
-  static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
-  static Tween To(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, const glm::vec3& end,
+  static Tween To(TweenFunction<float()> getter, TweenFunction<void(float)> setter, float end, float duration);
+  static Tween To(TweenFunction<glm::vec3()> getter, TweenFunction<void(glm::vec3)> setter, const glm::vec3& end,
                   float duration);
-  static Tween To(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter, const glm::vec4& end,
+  static Tween To(TweenFunction<glm::vec4()> getter, TweenFunction<void(glm::vec4)> setter, const glm::vec4& end,
                   float duration);
 
   // A value from a given start to an end, handed to the setter.
-  static Tween Value(float from, float to, float duration, std::function<void(float)> setter);
-  static Tween Value(const glm::vec3& from, const glm::vec3& to, float duration, std::function<void(glm::vec3)> setter);
-  static Tween Value(const glm::vec4& from, const glm::vec4& to, float duration, std::function<void(glm::vec4)> setter);
+  static Tween Value(float from, float to, float duration, TweenFunction<void(float)> setter);
+  static Tween Value(const glm::vec3& from, const glm::vec3& to, float duration, TweenFunction<void(glm::vec3)> setter);
+  static Tween Value(const glm::vec4& from, const glm::vec4& to, float duration, TweenFunction<void(glm::vec4)> setter);
 
   // Transform tweens. Their target is the transform: Kill(transform) ends them, and they end
   // quietly when it is destroyed.
@@ -52,15 +51,15 @@ class Tweens {
   static Tween RotateLocal(Transform& transform, const glm::quat& localRotation, float duration);
 
   // Colours of anything that holds one (images, materials, texts), through a getter and a setter.
-  static Tween Colour(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter, const glm::vec4& end,
+  static Tween Colour(TweenFunction<glm::vec4()> getter, TweenFunction<void(glm::vec4)> setter, const glm::vec4& end,
                       float duration);
   // Only the alpha changes; the colour's red, green and blue are read anew at every step.
-  static Tween Alpha(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter, float end,
+  static Tween Alpha(TweenFunction<glm::vec4()> getter, TweenFunction<void(glm::vec4)> setter, float end,
                      float duration);
 
   // Calls `callback` once `seconds` have passed on the given step. Kill() cancels the call;
   // Kill(true) or Complete() makes it at once.
-  static Tween DelayedCall(float seconds, std::function<void()> callback, TweenStep step = TweenStep::Frame);
+  static Tween DelayedCall(float seconds, TweenCallback callback, TweenStep step = TweenStep::Frame);
 
   // Ends every tween whose target is `target`; returns how many there were.
   static int Kill(const Object& target, bool complete = false);

@@ -11,6 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/particles/particle_system.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/haptics.h"
 #include "engine/render/camera.h"
@@ -49,6 +50,7 @@ void GameManager::Awake() {
   }
   InitializeOtherSettings();
   InitializeParticlePoolSystem();
+  ReserveKonfetiFX();
   InitializeLevel();
   InitializeUIManager();
 }
@@ -315,6 +317,13 @@ void GameManager::SetColorPreset(int index) {
   for (const auto& material : worldMaterials)
     if (material) material->SetColor(HASH_MAT_Color, p.world);
   for (std::size_t j = 0; j < presets.size(); ++j) presets[j].Curr = int(j) == index ? greenIcon : grayIcon;
+}
+
+void GameManager::ReserveKonfetiFX() {
+  if (!konfetiFX) return;
+  std::vector<engine::ParticleSystem*> systems;
+  konfetiFX->GetComponentsInChildren(systems, true);
+  for (engine::ParticleSystem* system : systems) system->ReserveParticles();
 }
 
 void GameManager::CreateKonfetiFX() {

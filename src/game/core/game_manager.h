@@ -117,6 +117,8 @@ class GameManager : public engine::Component {
   GameplaySettings::LevelList& RandomLevels();
   void MakeGeneratedLevels(const GameplaySettings& settings, int seed);
   void SetSceneColors(bool bonusLevel, bool randomLevel, bool random, int colorSchemeIndex);
+  // The confetti first plays in the step that records a win: its particles are made at load.
+  void ReserveKonfetiFX();
   void CreateKonfetiFX();
 
   engine::AssetRef<engine::Template> uiManagerPrefab;

@@ -22,6 +22,7 @@ void StandardLevelLogic::SetUpCamera() {
     startCameraPosition_ = mainCameraTransform->position();
   }
   mainCameraParentTransform_ = &gameObject().scene().CreateObject("Main Camera Parent").transform();
+  mainCameraParentTransform_->ReserveChildren(1);  // the camera, at the finish (GiveCameraToPivot)
 }
 
 void StandardLevelLogic::CameraFollow() {

@@ -35,7 +35,7 @@ Tween AlphaTween(engine::Image& image, float to, float seconds) {
       .SetTarget(image);
 }
 
-Tween ShrinkOut(engine::RectTransform& rect, std::function<void()> afterHidden) {
+Tween ShrinkOut(engine::RectTransform& rect, HiddenCallback afterHidden) {
   engine::Ref<engine::RectTransform> element(rect);
   return Tweens::Scale(rect.transform(), 0.0f, kHideSeconds)
       .SetEase(Ease::InBack)
@@ -83,7 +83,7 @@ Tween OnceBounceObjectAnimation(engine::RectTransform& _rectTransform) {
 
 Tween HideObjectAnimation(engine::RectTransform& _rectTransform) { return ShrinkOut(_rectTransform, nullptr); }
 
-Tween HideObjectAnimation(engine::Image& _image, std::function<void()> onCompleteCallback) {
+Tween HideObjectAnimation(engine::Image& _image, HiddenCallback onCompleteCallback) {
   return AlphaTween(_image, 0.0f, kFadeSeconds)
       .SetEase(Ease::Linear)
       .OnComplete([onCompleteCallback = std::move(onCompleteCallback)] {
@@ -91,7 +91,7 @@ Tween HideObjectAnimation(engine::Image& _image, std::function<void()> onComplet
       });
 }
 
-Tween HideObjectAnimation(engine::RectTransform& _rectTransform, std::function<void()> onCompleteCallback) {
+Tween HideObjectAnimation(engine::RectTransform& _rectTransform, HiddenCallback onCompleteCallback) {
   return ShrinkOut(_rectTransform, std::move(onCompleteCallback));
 }
 

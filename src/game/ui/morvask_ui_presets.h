@@ -9,6 +9,7 @@
 // The presets never activate an element: screens activate it first, then start the show preset.
 #include <functional>
 
+#include "engine/core/inline_function.h"
 #include "engine/tween/tween.h"
 
 namespace engine {
@@ -17,6 +18,10 @@ class RectTransform;
 }  // namespace engine
 
 namespace Morvask::Extensions {
+
+// What a hide preset calls once the element is hidden: small enough to ride inside the tween's own
+// completion callback beside a reference to the element (a Ref or two of its own).
+using HiddenCallback = engine::InlineFunction<void(), 40>;
 
 // Pop in: scale set to 0, then to 1 over 0.3 s, OutBack.
 engine::Tween ShowObjectAnimation(engine::RectTransform& _rectTransform);
@@ -33,8 +38,8 @@ engine::Tween OnceBounceObjectAnimation(engine::RectTransform& _rectTransform);
 // Shrink out: scale to 0 over 0.25 s, InBack; then the element's object goes inactive.
 engine::Tween HideObjectAnimation(engine::RectTransform& _rectTransform);
 // Fade out: alpha to 0 over 0.3 s, Linear; then the callback (if any). The object stays active.
-engine::Tween HideObjectAnimation(engine::Image& _image, std::function<void()> onCompleteCallback);
+engine::Tween HideObjectAnimation(engine::Image& _image, HiddenCallback onCompleteCallback);
 // Shrink out, then the element's object goes inactive, then the callback (if any).
-engine::Tween HideObjectAnimation(engine::RectTransform& _rectTransform, std::function<void()> onCompleteCallback);
+engine::Tween HideObjectAnimation(engine::RectTransform& _rectTransform, HiddenCallback onCompleteCallback);
 
 }  // namespace Morvask::Extensions

@@ -2,6 +2,7 @@
 // Showing and hiding screen elements by their objects' active flags. A reference the UI template
 // left empty is skipped: the screen then simply lacks that element.
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "engine/core/game_object.h"
@@ -19,8 +20,9 @@ void SetActive(const engine::Ref<T>& element, bool active) {
     element->gameObject().SetActive(active);
 }
 
-inline void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
-  if (label) label->text = text;
+// Into the label's own string: a text that fits what it held before takes no heap memory.
+inline void SetText(const engine::Ref<engine::Text>& label, std::string_view text) {
+  if (label) label->text.assign(text);
 }
 
 }  // namespace ui_elements

@@ -1,5 +1,7 @@
 #include "game/ui/ui_finish_screen.h"
 
+#include <cstdio>
+
 #include "engine/content/registry.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
@@ -26,6 +28,8 @@ constexpr float kCountDelay = 0.3f;
 constexpr float kCountSeconds = 1.0f;
 constexpr float kForcesOnAfter = 0.2f;
 constexpr float kTotalsRefreshAfter = 1.3f;
+// Room in the labels the screen writes while it shows (the result, the counting currency).
+constexpr std::size_t kLabelCapacity = 64;
 
 void PopIn(const engine::Ref<engine::Text>& label, engine::Tween* store) {
   if (!label) return;
@@ -39,6 +43,8 @@ void PopIn(const engine::Ref<engine::Text>& label, engine::Tween* store) {
 void UI_FinishScreen::Awake() {
   UIScreen::Awake();
   currencyParticleSystemForcesModule.system = currencyParticleSystem;
+  for (engine::Text* label : {levelCompleteTMPro.get(), earnedCurrencyTMPro.get()})
+    if (label) label->text.reserve(kLabelCapacity);
 }
 
 void UI_FinishScreen::InitializeScreen() {
@@ -86,7 +92,9 @@ void UI_FinishScreen::ShowResult() {
     SetText(levelCompleteTMPro, "Bonus Level Completed!");
     ShowReward();
   } else if (level.Player_Won) {
-    SetText(levelCompleteTMPro, "Level " + std::to_string(level.currentLevelNumber) + " Completed!");
+    char line[kLabelCapacity];
+    std::snprintf(line, sizeof line, "Level %d Completed!", level.currentLevelNumber);
+    SetText(levelCompleteTMPro, line);
     ShowReward();
   } else {
     if (tryAgainRectTransform) {
@@ -124,7 +132,7 @@ engine::Sequence UI_FinishScreen::_EarnedCurrency(std::string sprite, int amount
   co_await engine::Wait(kEarnedLabelDelay);
   if (!self) co_return;
   spriteText = sprite;
-  SetText(earnedCurrencyTMPro, "+0" + spriteText);
+  SetPlusMoneyText(0.0f);
   SetActive(earnedCurrencyTMPro, true);
   PopIn(earnedCurrencyTMPro, nullptr);
   earnedCurrencyAnimationTween =
@@ -143,7 +151,12 @@ engine::Sequence UI_FinishScreen::_EarnedCurrency(std::string sprite, int amount
 
 void UI_FinishScreen::SetPlusMoneyText(float amount) {
   // Truncated towards zero; wide enough for any amount an int can earn.
-  SetText(earnedCurrencyTMPro, "+" + std::to_string(static_cast<long long>(amount)) + spriteText);
+  if (!earnedCurrencyTMPro) return;
+  char number[32];
+  std::snprintf(number, sizeof number, "+%lld", static_cast<long long>(amount));
+  std::string& text = earnedCurrencyTMPro->text;
+  text.assign(number);
+  text.append(spriteText);
 }
 
 void UI_FinishScreen::ActivateParticles() {

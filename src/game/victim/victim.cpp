@@ -19,6 +19,9 @@ void Victim::Awake() {
   // The water character sleeps until the splash: bound now, its animator wakes there without
   // taking heap memory in the step of the splash.
   if (animCharAnimator) animCharAnimator->Rebind();
+  // The joint to the bed likewise: made now, switched off, and switched on at the finish.
+  if (_victimRagdoll && _victimRagdoll->ragdollHips)
+    jointToBed = &_victimRagdoll->ragdollHips->gameObject().AddDisabledComponent<engine::FixedJoint>();
 }
 
 void Victim::CreateJointToBed() {
@@ -30,9 +33,11 @@ void Victim::CreateJointToBed() {
                          (!bed ? "the level has no bed" : "the victim has no ragdoll hips") + ")!");
     return;
   }
-  auto& joint = _victimRagdoll->ragdollHips->gameObject().AddComponent<engine::FixedJoint>();
+  // A victim joined once already (its joint destroyed) gets a new joint.
+  if (!jointToBed) jointToBed = &_victimRagdoll->ragdollHips->gameObject().AddDisabledComponent<engine::FixedJoint>();
+  engine::FixedJoint& joint = *jointToBed;
   joint.SetConnectedBody(bed);
-  jointToBed = &joint;
+  joint.SetEnabled(true);
 }
 
 void Victim::DestroyJointToBed() {

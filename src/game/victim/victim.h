@@ -41,7 +41,8 @@ class Victim : public engine::Component {
   bool ragdollEnteredWater = false;
   engine::SequenceHandle waitUntilStopsCoroutine;  // the wait-until-still sequence started last
   float angryAnimationVariant = 0.0f;
-  engine::Ref<engine::FixedJoint> jointToBed;  // holds the ragdoll's hips to the bed while it exists
+  // Made switched off at load; holds the ragdoll's hips to the bed from the finish to the throw.
+  engine::Ref<engine::FixedJoint> jointToBed;
 
   void Awake() override;
 
