@@ -45,7 +45,10 @@ void PhysicsWorld::BuildChains() {
   std::sort(chain_.begin(), chain_.end(), [](const ChainNode& a, const ChainNode& b) {
     return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
   });
-  for (ChainNode& node : chain_) node.parent = IndexOf(chain_, node.transform->parent());
+  for (ChainNode& node : chain_) {
+    node.parent = IndexOf(chain_, node.transform->parent());
+    if (node.parent >= 0) chain_[std::size_t(node.parent)].hasChildren = true;
+  }
   for (Rigidbody* b : bodies_) {
     b->chainNode_ = IndexOf(chain_, &b->transform());
     chain_[std::size_t(b->chainNode_)].body = b;
@@ -66,6 +69,7 @@ void PhysicsWorld::WriteBackThroughChains() {
     Transform& t = *node.transform;
     const ChainNode* parent = node.parent < 0 ? nullptr : &chain_[std::size_t(node.parent)];
     if (node.body) WriteBack(*node.body, t, parent);
+    if (!node.hasChildren) continue;  // a hand, a head: nothing below needs its values
     // What its children need, now that it has its pose of this step: Transform::rotation() is
     // the parent's rotation times the local one, as here.
     node.rotation = parent ? parent->rotation * t.localRotation() : t.localRotation();

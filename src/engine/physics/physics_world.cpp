@@ -532,11 +532,9 @@ void PhysicsWorld::Step(float dt) {
   for (Rigidbody* b : bodies_) b->BeginStep();
   for (int s = 0; s < n; ++s) {
     for (Rigidbody* b : bodies_) b->BeforeSubstep(s, n, h);
-    for (Joint* j : joints_)
-      if (j->constraint_) j->ApplyTorques(h);
+    Joint::ApplyTorques(joints_, h);
     bullet_->world.stepSimulation(h, 0, h);
-    RestNonFiniteBodies();
-    for (Rigidbody* b : bodies_) b->AfterSubstep();
+    RestNonFiniteBodies();  // each body's AfterSubstep too, while it is at hand
     CollectContacts();
   }
   for (Rigidbody* b : bodies_) b->ClearForces();
@@ -567,6 +565,7 @@ void PhysicsWorld::RestNonFiniteBodies() {
     if (Finite(body)) {
       body.getWorldTransform().getOpenGLMatrix(b->lastFinite_);
       b->hasLastFinite_ = true;
+      b->AfterSubstep();
       continue;
     }
     if (!b->reportedNonFinite_) {
@@ -585,6 +584,7 @@ void PhysicsWorld::RestNonFiniteBodies() {
     body.clearForces();
     bullet_->world.updateSingleAabb(&body);
     b->movedThisStep_ = true;  // the transform takes the pose back, whatever Bullet thinks of the body
+    b->AfterSubstep();
   }
 }
 

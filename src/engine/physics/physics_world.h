@@ -52,6 +52,7 @@ struct ChainNode {
   int parent = -1;            // its index in the chain, -1 for a root
   int depth = 0;
   int order = 0;              // when it was found, which keeps bodies of one depth in their order
+  bool hasChildren = false;   // only a parent's pass values are ever read
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // as Transform::rotation()
   glm::quat inverseLocal{1.0f, 0.0f, 0.0f, 0.0f};  // glm::inverse(localRotation())
   glm::vec3 localPosition{0.0f};
@@ -156,7 +157,8 @@ class PhysicsWorld {
   void WriteBack(Rigidbody& body, const Transform& transform, const ChainNode* parent);
   void FollowBodies();
   // Puts a body whose state is no longer finite back where it last was finite, at rest, so that
-  // the numbers do not spread through contacts and joints to the others.
+  // the numbers do not spread through contacts and joints to the others; then runs each body's
+  // AfterSubstep in the same pass over the bodies (each touches only its own body).
   void RestNonFiniteBodies();
   // Contacts of the substep just done, then the pairs that started touching in the whole step.
   void CollectContacts();
