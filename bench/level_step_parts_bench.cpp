@@ -18,6 +18,9 @@
 // is the physics module's time over Bullet's own step of the same bodies in the same steps.
 // Pairs and manifolds are averages per step: overlapping broadphase pairs, contact manifolds,
 // and the manifolds with at least one contact point.
+// "poses hash" hashes every measured step's Bullet poses and velocities and the bodies'
+// transforms, bit for bit: a build that rewrites the physics layer without changing what it
+// simulates prints the same hash as the build before it, whose figures it can then be run beside.
 //
 // With a second content folder (today's content, e.g. `git archive <commit> content | tar -x -C
 // DIR`), the level is played from each folder in turn, twice each (A B A B), every run from a fresh
