@@ -18,6 +18,9 @@
 // is the physics module's time over Bullet's own step of the same bodies in the same steps.
 // Pairs and manifolds are averages per step: overlapping broadphase pairs, contact manifolds,
 // and the manifolds with at least one contact point.
+// "poses hash" hashes every measured step's Bullet poses and velocities and the bodies'
+// transforms, bit for bit: a build that rewrites the physics layer without changing what it
+// simulates prints the same hash as the build before it, whose figures it can then be run beside.
 //
 // With a second content folder (today's content, e.g. `git archive <commit> content | tar -x -C
 // DIR`), the level is played from each folder in turn, twice each (A B A B), every run from a fresh
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +124,7 @@ struct Parts {
   double total = 0, bulletStep = 0, solver = 0, collision = 0, physics = 0, animation = 0, interface = 0;
   double pairs = 0, manifolds = 0, touching = 0;
   double hipsHeight = 0, bedHeight = 0;  // summed over steps: the carriers' mean, the bed's
+  std::uint64_t poses = 14695981039346656037ull;  // every step's poses and velocities, hashed
   double ours() const { return physics - bulletStep; }
   double game() const { return total - physics - animation - interface; }
   void Add(const Parts& o) {
@@ -128,6 +133,12 @@ struct Parts {
     physics += o.physics, animation += o.animation, interface += o.interface;
     pairs += o.pairs, manifolds += o.manifolds, touching += o.touching;
     hipsHeight += o.hipsHeight, bedHeight += o.bedHeight;
+    poses = HashBytes(poses, &o.poses, sizeof(o.poses));
+  }
+  static std::uint64_t HashBytes(std::uint64_t h, const void* data, std::size_t size) {
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
   }
 };
 
@@ -151,6 +162,28 @@ struct PairKind {
   int overlapped = 0, manifold = 0, touched = 0;
 };
 using PairTable = std::map<std::pair<std::string, std::string>, PairKind>;
+
+// Every Bullet object's pose and velocities and every body's transform, as bits: two builds that
+// should simulate alike (a rewrite of the physics layer) must give the same hash.
+std::uint64_t HashPoses(btDiscreteDynamicsWorld& bullet, std::uint64_t h) {
+  const btCollisionObjectArray& objects = bullet.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    const btCollisionObject& object = *objects[i];
+    const btTransform& t = object.getWorldTransform();
+    h = Parts::HashBytes(h, &t, sizeof(t));
+    if (const btRigidBody* body = btRigidBody::upcast(&object)) {
+      h = Parts::HashBytes(h, &body->getLinearVelocity(), sizeof(btVector3));
+      h = Parts::HashBytes(h, &body->getAngularVelocity(), sizeof(btVector3));
+    }
+    const engine::physics_detail::PhysicsObject* po = engine::physics_detail::ObjectOf(&object);
+    if (po && po->kind == engine::physics_detail::PhysicsObject::Kind::Body) {
+      const engine::Transform& transform = po->body->transform();
+      h = Parts::HashBytes(h, &transform.localPosition(), sizeof(glm::vec3));
+      h = Parts::HashBytes(h, &transform.localRotation(), sizeof(glm::quat));
+    }
+  }
+  return h;
+}
 
 void CountPairs(btDiscreteDynamicsWorld& bullet, PairTable& table) {
   std::map<std::pair<const void*, const void*>, std::pair<bool, bool>> seen;  // manifold, touching
@@ -246,6 +279,7 @@ Parts RunLevel(const std::string& contentRoot, int steps, bool measureHooks, Pai
         for (const auto& player : level.players()) hips += player->ragdollHips->position().y;
         parts.hipsHeight += hips / double(level.players().size());
         parts.bedHeight += level._stratcher()->transform().position().y;
+        parts.poses = HashPoses(bullet, parts.poses);
       }
       btSetCustomEnterProfileZoneFunc(defaultEnter);
       btSetCustomLeaveProfileZoneFunc(defaultLeave);
@@ -283,6 +317,7 @@ void Report(const char* title, const Parts& p) {
               p.manifolds / n, p.touching / n);
   std::printf("  real-time factor on one core: %.1f\n", 0.02 * n / p.total);
   std::printf("  mean heights: carriers' hips %.3f m, the bed %.3f m\n", p.hipsHeight / n, p.bedHeight / n);
+  std::printf("  poses hash: %016llx\n", static_cast<unsigned long long>(p.poses));
 }
 
 void ReportPairs(const char* title, const PairTable& table, int steps) {

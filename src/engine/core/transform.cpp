@@ -63,6 +63,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     scene.RemoveRoot(gameObject());
   }
   parent_ = parent;
+  ++hierarchyChanges_;
   if (parent_) {
     parent_->children_.push_back(this);
   } else {

@@ -73,6 +73,12 @@ class Transform : public Component {
 
   // Bumped by every change to this transform or one above it; lets others notice moves cheaply.
   std::uint64_t changeCount() const;
+  // This transform's own part of changeCount(), without its ancestors': who keeps the counts of
+  // a whole chain adds them up parents first instead of walking up from every child.
+  std::uint64_t ownChangeCount() const { return changeCount_; }
+  // Bumped whenever any transform changes its parent: who keeps flattened chains of ancestors
+  // knows when to build them again.
+  static std::uint64_t hierarchyChanges() { return hierarchyChanges_; }
 
  private:
   friend class GameObject;
@@ -85,6 +91,7 @@ class Transform : public Component {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   std::uint64_t changeCount_ = 0;
+  static inline std::uint64_t hierarchyChanges_ = 0;
 };
 
 }  // namespace engine

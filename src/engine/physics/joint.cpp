@@ -14,6 +14,7 @@
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/drive_rows.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/principal_axes.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
@@ -322,17 +323,13 @@ bool Joint::WakeForNewTarget(const StepPair& p, bool drive, const DriveTerms& te
 // where it is stiff against that inertia, a soft row of Bullet's solver (implicit, solved with
 // everything else, exact under load); where it is soft, an explicit torque (always stable there,
 // and free of the solver's extra stiffness).
-void Joint::AddDriveTorque(const StepPair& p, const DriveTerms& terms, float h, glm::vec3& torque) {
+void Joint::AddDriveTorque(const StepPair& p, const DriveTerms& terms, const PrincipalAxes& axes, float h,
+                           glm::vec3& torque) {
   const glm::vec3 error = p.frameA * terms.error;
   const glm::mat3 frame = glm::mat3_cast(p.frameA);
-  const glm::mat3& mobility = p.mobility;
-  btMatrix3x3 m(mobility[0][0], mobility[1][0], mobility[2][0], mobility[0][1], mobility[1][1], mobility[2][1],
-                mobility[0][2], mobility[1][2], mobility[2][2]);
-  btMatrix3x3 axes;
-  m.diagonalize(axes, btScalar(1e-7), 16);
-  const glm::mat3 directions = ToGlm(axes);
+  const glm::mat3& directions = axes.directions;
   for (int i = 0; i < 3; ++i) {
-    const float turnability = m[i][i];
+    const float turnability = axes.values[i];
     if (!(turnability > 1e-9f)) continue;
     const glm::vec3 v = glm::normalize(directions[i]);
     const float inertia = 1.0f / turnability;
@@ -406,18 +403,62 @@ void Joint::ApplyLinearLimitForces(const StepPair& p, float h) const {
   }
 }
 
-void Joint::ApplyTorques(float h) {
-  if (driveRows_) driveRows_->Clear();
-  const bool drive = HasDrive();
-  if (!drive && !hasSoftLimits_) return;
+// One joint's part of a substep, between BeginTorques and FinishTorques.
+struct Joint::TorqueStep {
+  Joint* joint = nullptr;
   StepPair pair;
-  if (!MeasurePair(pair)) return;
   DriveTerms terms;
-  if (drive) Drive(glm::normalize(glm::inverse(pair.frameA) * pair.frameB), terms);
+  bool drive = false;
+  int axes = -1;  // its drive's principal axes in the batch
+};
+
+bool Joint::BeginTorques(TorqueStep& s) {
+  if (driveRows_) driveRows_->Clear();
+  s.drive = HasDrive();
+  if (!s.drive && !hasSoftLimits_) return false;
+  if (!MeasurePair(s.pair)) return false;
+  if (s.drive) Drive(glm::normalize(glm::inverse(s.pair.frameA) * s.pair.frameB), s.terms);
+  return true;
+}
+
+void Joint::ApplyTorques(const std::vector<Joint*>& joints, float h) {
+  // Finishing (waking bodies, pushing them) changes nothing that beginning reads, so a batch of
+  // joints begins, their drives' axes are found side by side, and they finish in their order:
+  // the same as one joint after the other.
+  constexpr int kLanes = 4, kBatch = 8;
+  TorqueStep steps[kBatch];
+  const glm::mat3* mobilities[kLanes];
+  PrincipalAxes axes[kLanes];
+  int count = 0, lanes = 0;
+  auto finish = [&] {
+    FindPrincipalAxes(mobilities, lanes, btScalar(1e-7), 16, axes);
+    for (int i = 0; i < count; ++i)
+      steps[i].joint->FinishTorques(steps[i], steps[i].axes >= 0 ? &axes[steps[i].axes] : nullptr, h);
+    count = lanes = 0;
+  };
+  for (Joint* j : joints) {
+    if (!j->constraint_) continue;
+    TorqueStep& s = steps[count];
+    s = TorqueStep{};
+    s.joint = j;
+    if (!j->BeginTorques(s)) continue;
+    if (s.drive) {
+      s.axes = lanes;
+      mobilities[lanes++] = &s.pair.mobility;
+    }
+    if (++count == kBatch || lanes == kLanes) finish();
+  }
+  if (count > 0) finish();
+}
+
+void Joint::FinishTorques(const TorqueStep& s, const PrincipalAxes* axes, float h) {
+  const StepPair& pair = s.pair;
+  const DriveTerms& terms = s.terms;
+  const bool drive = s.drive;
   if (!WakeForNewTarget(pair, drive, terms)) return;
 
   glm::vec3 torque(0.0f);  // on this body, world space
-  if (drive) AddDriveTorque(pair, terms, h, torque);
+  if (drive) AddDriveTorque(pair, terms, *axes, h, torque);
   if (hasSoftLimits_) {
     constraint_->calculateTransforms();
     AddAngularLimitTorque(pair, h, torque);

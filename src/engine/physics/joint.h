@@ -17,6 +17,8 @@
 // Connecting happens at the first physics step after the joint is enabled or its connected body,
 // anchors or axes change, once both bodies are in the simulation; so bodies made in the same
 // template, in any order, are all there. Destroying or disabling the joint frees its bodies at once.
+#include <vector>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -29,6 +31,7 @@ class btGeneric6DofSpring2Constraint;
 
 namespace engine::physics_detail {
 class DriveRows;
+struct PrincipalAxes;
 }
 
 namespace engine {
@@ -141,12 +144,19 @@ class Joint : public Component {
   void Disconnect();
   void ApplyLimits();
   void UpdateBulletFrames();
-  void ApplyTorques(float step);
-  // The steps of ApplyTorques, over the two bodies as this step sees them.
+  // Drives and soft limits of every connected joint, in their order, for a substep of length h.
+  static void ApplyTorques(const std::vector<Joint*>& joints, float h);
+  // The steps of ApplyTorques, over the two bodies as this step sees them: BeginTorques only
+  // reads the bodies, so several joints can begin before they finish in order; the principal
+  // axes of their drives are found in between, four at a time.
   struct StepPair;
+  struct TorqueStep;
+  bool BeginTorques(TorqueStep& step);
+  void FinishTorques(const TorqueStep& step, const physics_detail::PrincipalAxes* axes, float h);
   bool MeasurePair(StepPair& pair) const;
   bool WakeForNewTarget(const StepPair& pair, bool drive, const DriveTerms& terms);
-  void AddDriveTorque(const StepPair& pair, const DriveTerms& terms, float h, glm::vec3& torque);
+  void AddDriveTorque(const StepPair& pair, const DriveTerms& terms, const physics_detail::PrincipalAxes& axes,
+                      float h, glm::vec3& torque);
   void AddAngularLimitTorque(const StepPair& pair, float h, glm::vec3& torque) const;
   void ApplyLinearLimitForces(const StepPair& pair, float h) const;
   void Project();

@@ -250,6 +250,9 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   auto at = std::upper_bound(bodies_.begin(), bodies_.end(), body.depth_,
                              [](int d, const Rigidbody* b) { return d < b->depth_; });
   bodies_.insert(at, &body);
+  chainRoom_ += std::size_t(body.depth_) + 1;
+  chain_.reserve(chainRoom_ + 64);  // room for a few deeper parents later
+  chainsStale_ = true;
 
   // Colliders already in the world that now belong to this body move over to it.
   std::vector<Collider*> below;
@@ -278,6 +281,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   jointsPending_ = true;
   RemoveFromBullet(body);
   EraseValue(bodies_, &body);
+  chainsStale_ = true;
+  body.chainNode_ = -1;
   body.removing_ = true;
   std::vector<Collider*> orphans = body.colliders_;
   orphans.insert(orphans.end(), body.triggers_.begin(), body.triggers_.end());
@@ -420,6 +425,7 @@ void PhysicsWorld::SortBodies() {
   std::stable_sort(bodies_.begin(), bodies_.end(),
                    [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
   bodiesUnsorted_ = false;
+  chainsStale_ = true;
 }
 
 void PhysicsWorld::ConnectPendingJoints() {
@@ -434,10 +440,12 @@ void PhysicsWorld::ConnectPendingJoints() {
 
 void PhysicsWorld::SyncTransforms() {
   if (bodiesUnsorted_) SortBodies();
+  RefreshChains();
+  CountChainChanges();
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     Rigidbody& b = *bodies_[i];
     const Transform& t = b.transform();
-    const std::uint64_t change = t.changeCount();
+    const std::uint64_t change = chain_[std::size_t(b.chainNode_)].changeCount;
     if (change != b.syncedChange_) {
       const glm::vec3 scale = t.lossyScale();
       if (scale != b.syncedScale_) {
@@ -524,11 +532,9 @@ void PhysicsWorld::Step(float dt) {
   for (Rigidbody* b : bodies_) b->BeginStep();
   for (int s = 0; s < n; ++s) {
     for (Rigidbody* b : bodies_) b->BeforeSubstep(s, n, h);
-    for (Joint* j : joints_)
-      if (j->constraint_) j->ApplyTorques(h);
+    Joint::ApplyTorques(joints_, h);
     bullet_->world.stepSimulation(h, 0, h);
-    RestNonFiniteBodies();
-    for (Rigidbody* b : bodies_) b->AfterSubstep();
+    RestNonFiniteBodies();  // each body's AfterSubstep too, while it is at hand
     CollectContacts();
   }
   for (Rigidbody* b : bodies_) b->ClearForces();
@@ -559,6 +565,7 @@ void PhysicsWorld::RestNonFiniteBodies() {
     if (Finite(body)) {
       body.getWorldTransform().getOpenGLMatrix(b->lastFinite_);
       b->hasLastFinite_ = true;
+      b->AfterSubstep();
       continue;
     }
     if (!b->reportedNonFinite_) {
@@ -577,10 +584,15 @@ void PhysicsWorld::RestNonFiniteBodies() {
     body.clearForces();
     bullet_->world.updateSingleAabb(&body);
     b->movedThisStep_ = true;  // the transform takes the pose back, whatever Bullet thinks of the body
+    b->AfterSubstep();
   }
 }
 
 void PhysicsWorld::WriteBack() {
+  if (RefreshChains()) {
+    WriteBackThroughChains();
+    return;
+  }
   // Ancestors first, so that a body below another lands where its own simulation put it.
   for (Rigidbody* b : bodies_) {
     Transform& t = b->transform();

@@ -37,10 +37,29 @@ namespace engine {
 
 class Rigidbody;
 class Collider;
+class Transform;
 class Joint;
 namespace physics_detail {
 struct BulletWorld;
 struct PhysicsObject;
+}  // namespace physics_detail
+
+namespace physics_detail {
+// One transform of the bodies' chains, with what this pass has worked out of it.
+struct ChainNode {
+  Transform* transform = nullptr;
+  Rigidbody* body = nullptr;  // the body on it, if any
+  int parent = -1;            // its index in the chain, -1 for a root
+  int depth = 0;
+  int order = 0;              // when it was found, which keeps bodies of one depth in their order
+  bool hasChildren = false;   // only a parent's pass values are ever read
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // as Transform::rotation()
+  glm::quat inverseLocal{1.0f, 0.0f, 0.0f, 0.0f};  // glm::inverse(localRotation())
+  glm::vec3 localPosition{0.0f};
+  glm::vec3 localScale{1.0f};
+  bool unitScale = true;  // x / 1 is x: the division by the scale can be left out
+  std::uint64_t changeCount = 0;  // as Transform::changeCount()
+};
 }  // namespace physics_detail
 
 class PhysicsWorld {
@@ -101,6 +120,7 @@ class PhysicsWorld {
   friend class Collider;
   friend class Joint;
   using PhysicsObject = physics_detail::PhysicsObject;
+  using ChainNode = physics_detail::ChainNode;
 
   // Registration, called by the components when they are enabled and disabled.
   void AddBody(Rigidbody& body);
@@ -124,10 +144,21 @@ class PhysicsWorld {
   void RefreshAllFilters();
   void SortBodies();
   void ConnectPendingJoints();
+  // The bodies' chains (below), built again when they may have changed; whether they can be used.
+  bool RefreshChains();
+  void BuildChains();
+  // Every chain node's change count, as Transform::changeCount() would give it.
+  void CountChainChanges();
   void WriteBack();
+  // The same, through the chains: each ancestor's world rotation, inverse local rotation and
+  // change count are worked out once from its parent's, in the very operations the transforms'
+  // own walks up the parents do, so the results are the same to the bit.
+  void WriteBackThroughChains();
+  void WriteBack(Rigidbody& body, const Transform& transform, const ChainNode* parent);
   void FollowBodies();
   // Puts a body whose state is no longer finite back where it last was finite, at rest, so that
-  // the numbers do not spread through contacts and joints to the others.
+  // the numbers do not spread through contacts and joints to the others; then runs each body's
+  // AfterSubstep in the same pass over the bodies (each touches only its own body).
   void RestNonFiniteBodies();
   // Contacts of the substep just done, then the pairs that started touching in the whole step.
   void CollectContacts();
@@ -147,6 +178,15 @@ class PhysicsWorld {
   std::vector<Collider*> attachedTriggers_;
   std::vector<Collider*> childColliders_;  // attached to a body on another object
   std::vector<Joint*> joints_;
+  // Every body's object and all its ancestors, each once, parents before children and the bodies
+  // in the order of bodies_: the write-back and the change check take each node's world rotation
+  // and change count from its parent's in one pass, where walking up from every body would
+  // redo its ancestors' once per body below them. Built again when bodies come, go or are
+  // sorted, or any transform changes parent.
+  std::vector<ChainNode> chain_;
+  std::size_t chainRoom_ = 0;  // nodes the chains can need: reserved as bodies come, so building allocates nothing
+  bool chainsStale_ = true;
+  std::uint64_t chainsHierarchy_ = 0;  // Transform::hierarchyChanges() when they were built
   bool bodiesUnsorted_ = false;
   bool jointsPending_ = false;
   std::uint32_t nextColliderId_ = 1;

@@ -156,6 +156,7 @@ class Rigidbody : public Component {
   std::uint64_t syncedChange_ = 0;    // the transform's change count when we last agreed with it
   glm::vec3 syncedScale_{1.0f};
   int depth_ = 0;                     // number of ancestors: parents write their pose first
+  int chainNode_ = -1;                // its transform's node in the world's chains
   int layer_ = 0;
   bool inBullet_ = false;
   bool removing_ = false;

@@ -154,6 +154,38 @@ TEST(RigidbodyTest, MovingAParentMovesTheBodiesBelowIt) {
   EXPECT_NEAR(BodyOf(Child(root, "Ball")).position().x, 3.0f, 1e-4f);
 }
 
+// The write-back goes down each body's chain of parents, kept flattened between steps: through
+// turned and scaled parents, and through a new chain once an object above changes parent.
+TEST(RigidbodyTest, ABodyBelowTurnedScaledParentsWritesItsPoseEvenAfterAParentChanges) {
+  TestWorld world;
+  GameObject& a = world.Spawn(R"({ "name": "A",
+      "transform": { "position": [1, 2, 3], "rotation": [0, 30, 10], "scale": [2, 2, 2] },
+      "children": [ { "name": "Middle", "transform": { "position": [0, 1, 0], "rotation": [20, 0, 0] },
+        "children": [ { "name": "Ball", "transform": { "position": [0.5, 0, 0], "rotation": [0, 0, 40] },
+          "components": [ { "type": "Rigidbody", "angularDrag": 0 }, { "type": "SphereCollider" } ] } ] } ] })");
+  GameObject& b = world.Spawn(R"({ "name": "B",
+      "transform": { "position": [-4, 1, 0], "rotation": [0, -45, 0], "scale": [0.5, 0.5, 0.5] } })");
+  GameObject& middle = Child(a, "Middle");
+  GameObject& ball = Child(a, "Middle/Ball");
+  BodyOf(ball).SetAngularVelocity({0, 2, 1});
+  auto expectWrittenBack = [&](const char* when) {
+    const Rigidbody& body = BodyOf(ball);
+    EXPECT_LT(glm::length(ball.transform().position() - body.position()), 1e-4f) << when;
+    EXPECT_LT(AngleDegrees(ball.transform().rotation(), body.rotation()), 0.01f) << when;
+  };
+  const float start = ball.transform().position().y;
+  world.FixedSteps(10);
+  expectWrittenBack("below A");
+  const float height = ball.transform().position().y;
+  EXPECT_LT(height, start - 0.1f) << "falls";
+
+  middle.transform().SetParent(&b.transform());
+  world.FixedSteps(10);
+  expectWrittenBack("below B");
+  EXPECT_LT(ball.transform().position().y, height - 0.1f) << "falls on from where it was";
+  EXPECT_NEAR(ball.transform().localScale().x, 1.0f, 1e-6f);
+}
+
 TEST(RigidbodyTest, AKinematicBodyMovedByMovePositionPushesOthers) {
   TestWorld world;
   world.Spawn(GroundJson(0.0f));
