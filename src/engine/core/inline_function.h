@@ -30,7 +30,7 @@ class InlineFunction<R(Args...), Capacity> {
                                      std::is_invocable_r_v<R, D&, Args...>>>
   InlineFunction(F&& callable) {
     static_assert(sizeof(D) <= Capacity, "the callable's captures do not fit this InlineFunction");
-    static_assert(alignof(D) <= alignof(void*), "the callable needs a stricter alignment than a pointer's");
+    static_assert(alignof(D) <= alignof(std::max_align_t), "the callable needs a stricter alignment than any scalar's");
     static_assert(std::is_copy_constructible_v<D>);
     if constexpr (std::is_constructible_v<bool, const D&>) {
       if (!static_cast<bool>(callable)) return;
@@ -95,7 +95,8 @@ class InlineFunction<R(Args...), Capacity> {
     ops_ = nullptr;
   }
 
-  alignas(void*) mutable unsigned char storage_[Capacity];
+  // As aligned as any scalar: a capture of a double needs 8 bytes where a pointer has 4 (the browser).
+  alignas(std::max_align_t) mutable unsigned char storage_[Capacity];
   const Ops* ops_ = nullptr;
 };
 
