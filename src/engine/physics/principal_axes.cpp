@@ -6,9 +6,29 @@
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
+#else
+#include <LinearMath/btMatrix3x3.h>
 #endif
 
 namespace engine::physics_detail {
+
+#if !defined(__SSE__)
+// Without vector units (the browser's WebAssembly has none) four lanes are four times the work
+// of the branches they replace: each matrix goes through Bullet's own search, one after another.
+void FindPrincipalAxes(const glm::mat3* const* matrices, int count, float threshold, int maxSteps,
+                       PrincipalAxes* out) {
+  for (int k = 0; k < count; ++k) {
+    const glm::mat3& g = *matrices[k];
+    btMatrix3x3 m(g[0][0], g[1][0], g[2][0], g[0][1], g[1][1], g[2][1], g[0][2], g[1][2], g[2][2]);
+    btMatrix3x3 rot;
+    m.diagonalize(rot, threshold, maxSteps);
+    for (int i = 0; i < 3; ++i) {
+      out[k].values[i] = m[i][i];
+      for (int row = 0; row < 3; ++row) out[k].directions[i][row] = rot[row][i];
+    }
+  }
+}
+#else
 
 namespace {
 // Four lanes, and their masks (every bit set where a comparison held).
@@ -17,15 +37,7 @@ using M = std::int32_t __attribute__((vector_size(16)));
 
 V Pick(M mask, V a, V b) { return (V)(((M)a & mask) | ((M)b & ~mask)); }
 V Abs(V v) { return (V)((M)v & 0x7fffffff); }  // fabsf
-V Sqrt(V v) {
-#if defined(__SSE__)
-  return (V)_mm_sqrt_ps((__m128)v);  // correctly rounded, as sqrtf
-#else
-  V r;
-  for (int i = 0; i < 4; ++i) r[i] = std::sqrt(v[i]);
-  return r;
-#endif
-}
+V Sqrt(V v) { return (V)_mm_sqrt_ps((__m128)v); }  // correctly rounded, as sqrtf
 bool Any(M mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
 }  // namespace
 
@@ -120,5 +132,7 @@ void FindPrincipalAxes(const glm::mat3* const* matrices, int count, float thresh
       for (int row = 0; row < 3; ++row) out[k].directions[i][row] = rot[row][i][k];
     }
 }
+
+#endif
 
 }  // namespace engine::physics_detail

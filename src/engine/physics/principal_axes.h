@@ -1,7 +1,7 @@
 #pragma once
 // Principal axes of up to four symmetric 3×3 matrices at once, for the joint drives. This is
 // btMatrix3x3::diagonalize (its Jacobi rotations, operation for operation) run in the four lanes
-// of a vector: one matrix's rotations are a long chain of divisions and roots that each wait on
+// of a vector where the CPU has vector units (elsewhere Bullet's own, a matrix at a time): one matrix's rotations are a long chain of divisions and roots that each wait on
 // the last, and side by side four chains overlap. Each lane gives exactly Bullet's result, bit
 // for bit (the same IEEE operations in the same order; a lane that is done keeps its values), so
 // the drives act as they did with Bullet's own. Internal to the physics layer.
